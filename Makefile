@@ -1,0 +1,54 @@
+# The two everyday commands: `make run` and `make test`. `make bench` measures.
+JOBS ?= $(shell nproc)
+GEN  := -G Ninja
+TEST_DIR    := build/test
+RELEASE_DIR := build/release
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all setup run test bench build-release build-test clean format
+
+all: build-release
+
+setup:
+	@scripts/setup
+
+$(RELEASE_DIR)/build.ninja: | setup
+	cmake -S . -B $(RELEASE_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DRUBBLE_TESTS=OFF
+
+$(TEST_DIR)/build.ninja: | setup
+	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	      -DRUBBLE_SANITIZE=ON -DRUBBLE_BENCH=OFF
+
+build-release: setup $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+build-test: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+# Windowed where there is a display, otherwise a headless automatic run that ends by itself.
+run: build-release
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(RELEASE_DIR)/rubble $(ARGS); \
+	else \
+	  $(RELEASE_DIR)/rubble --headless --seconds 10 $(ARGS); \
+	fi
+
+# Every test, under AddressSanitizer and UndefinedBehaviorSanitizer. Render tests need a
+# display: when none is set, the whole run goes under a private Xvfb.
+test: build-test
+	@if [ -n "$$DISPLAY" ]; then \
+	  cd $(TEST_DIR) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS); \
+	else \
+	  cd $(TEST_DIR) && $(SAN_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
+	fi
+
+bench: build-release
+	cd $(RELEASE_DIR) && ./bench/rubble_bench --benchmark_counters_tabular=true
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

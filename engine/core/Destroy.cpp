@@ -1,0 +1,9 @@
+#include "engine/core/Destroy.h"
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void Destroy(Object* target, float delay) { Runtime::Current().Destroy(target, delay); }
+
+}  // namespace engine

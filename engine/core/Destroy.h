@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// Destroys a scene object (with its children) or a component at the end of the frame,
+// or once the delay in scaled seconds has run. The target stays usable until then.
+void Destroy(Object* target, float delay = 0);
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// Project-wide settings from content/project.json. Each room reads its own part; the
+// whole document stays available in `raw` for the parts only one room understands.
+struct ProjectSettings {
+    std::string startScene = "scenes/demo";
+    float fixedStep = 0.02f;
+    glm::vec3 gravity{0, -9.81f, 0};
+    glm::vec2 canvasReference{1080, 1920};
+    // Bit j of collisionMatrix[i]: layers i and j collide (kept symmetric).
+    std::array<uint32_t, 32> collisionMatrix{};
+    nlohmann::json qualityLevels = nlohmann::json::array();
+    int defaultQuality = 2;
+    nlohmann::json raw = nlohmann::json::object();
+
+    ProjectSettings() { collisionMatrix.fill(0xFFFFFFFFu); }
+    bool LayersCollide(int a, int b) const {
+        return a >= 0 && a < 32 && b >= 0 && b < 32 && (collisionMatrix[a] >> b) & 1u;
+    }
+    void SetLayersCollide(int a, int b, bool collide);
+
+    static ProjectSettings& Get();
+    static void Reset() { Get() = ProjectSettings(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,591 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+struct SystemEntry {
+    Runtime::Phase phase;
+    int order;
+    uint64_t seq;
+    std::string name;
+    Runtime::SystemFn fn;
+};
+std::vector<SystemEntry>& Systems() {
+    static std::vector<SystemEntry> systems;
+    return systems;
+}
+Runtime* g_current = nullptr;
+uint64_t g_nextSerial = 1;
+}  // namespace
+
+namespace detail {
+int64_t CurrentFrame() { return Time::FrameCount(); }
+}  // namespace detail
+
+struct Runtime::RoutineEntry {
+    RoutineId id;
+    Ref<Component> owner;
+    Component* ownerRaw;
+    Routine::Handle root;
+    bool running = false;
+    bool stopRequested = false;
+    bool dead = false;
+};
+
+Routine::Handle Routine::Leaf(Handle root) {
+    Handle h = root;
+    while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
+    return h;
+}
+
+void Runtime::RegisterSystem(Phase phase, int order, std::string name, SystemFn fn) {
+    auto& s = Systems();
+    s.push_back({phase, order, s.size(), std::move(name), std::move(fn)});
+    std::stable_sort(s.begin(), s.end(), [](const SystemEntry& a, const SystemEntry& b) {
+        if (a.phase != b.phase) return a.phase < b.phase;
+        return a.order < b.order;
+    });
+}
+
+Runtime::Runtime() {
+    previous_ = g_current;
+    g_current = this;
+    Time::Reset();
+    active_ = std::make_unique<Scene>("Untitled", "");
+    survivors_ = std::make_unique<Scene>("Survivors", "");
+}
+
+Runtime::~Runtime() {
+    RunSystems(Phase::Shutdown);
+    TearDownScene(*active_);
+    TearDownScene(*survivors_);
+    // Objects destroyed from OnDestroy handlers of the teardown.
+    RunDestroys();
+    for (auto& r : routines_)
+        if (r->root) r->root.destroy();
+    routines_.clear();
+    calls_.clear();
+    active_.reset();
+    survivors_.reset();
+    g_current = previous_;
+}
+
+Runtime& Runtime::Current() {
+    assert(g_current && "no runtime is current");
+    return *g_current;
+}
+
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------------------------------
+// Hook lists: kept in creation order (by serial), tombstoned on removal, compacted later.
+
+void Runtime::HookList::Insert(Component* c) {
+    HookEntry e{c->serial_, c};
+    if (iterating) {
+        pendingInserts.push_back(e);
+        return;
+    }
+    if (entries.empty() || entries.back().serial < e.serial) {
+        entries.push_back(e);
+        return;
+    }
+    auto it = std::lower_bound(entries.begin(), entries.end(), e.serial,
+                               [](const HookEntry& a, uint64_t s) { return a.serial < s; });
+    if (it != entries.end() && it->serial == e.serial) {
+        if (!it->component) tombstones--;
+        it->component = c;
+        return;
+    }
+    entries.insert(it, e);
+}
+
+void Runtime::HookList::Remove(Component* c) {
+    for (auto& p : pendingInserts)
+        if (p.component == c) p.component = nullptr;
+    auto it = std::lower_bound(entries.begin(), entries.end(), c->serial_,
+                               [](const HookEntry& a, uint64_t s) { return a.serial < s; });
+    if (it != entries.end() && it->serial == c->serial_ && it->component) {
+        it->component = nullptr;
+        tombstones++;
+    }
+}
+
+void Runtime::HookList::Compact() {
+    if (iterating) return;
+    if (!pendingInserts.empty()) {
+        auto pending = std::move(pendingInserts);
+        pendingInserts.clear();
+        for (auto& p : pending)
+            if (p.component) Insert(p.component);
+    }
+    if (tombstones > 64 && tombstones * 2 > entries.size()) {
+        std::erase_if(entries, [](const HookEntry& e) { return e.component == nullptr; });
+        tombstones = 0;
+    }
+}
+
+Runtime::HookList& Runtime::ListFor(uint32_t bit) {
+    int index = 0;
+    while ((1u << index) != bit) index++;
+    return hooks_[index];
+}
+
+size_t Runtime::HookListSize(uint32_t bit) const {
+    int index = 0;
+    while ((1u << index) != bit) index++;
+    return hooks_[index].entries.size() - hooks_[index].tombstones;
+}
+
+uint32_t* Runtime::TypeHooksFor(const Component& c) {
+    auto [it, inserted] = typeHooks_.try_emplace(std::type_index(typeid(c)), (1u << kHookCount) - 1);
+    return &it->second;
+}
+
+void Runtime::HookNotOverridden(Component& c, uint32_t bit) {
+    if (c.typeHooks_) *c.typeHooks_ &= ~bit;
+    if (c.hookMask_ & bit) {
+        c.hookMask_ &= ~bit;
+        ListFor(bit).Remove(&c);
+    }
+}
+
+template <class Fn>
+void Runtime::ForEachHook(uint32_t bit, Fn&& fn) {
+    HookList& list = ListFor(bit);
+    list.iterating++;
+    size_t count = list.entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list.entries[i].component;
+        if (!c) continue;
+        if (!(*c->typeHooks_ & bit)) {
+            HookNotOverridden(*c, bit);
+            continue;
+        }
+        fn(*c);
+    }
+    list.iterating--;
+    list.Compact();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+void Runtime::OnComponentAdded(Component& c) {
+    c.serial_ = g_nextSerial++;
+    c.typeHooks_ = TypeHooksFor(c);
+}
+
+void Runtime::EnableComponent(Component& c) {
+    if (c.enableCalled_ || c.destroyedCalled_) return;
+    c.enableCalled_ = true;
+    uint32_t mask = *c.typeHooks_;
+    for (uint32_t i = 0; i < kHookCount; ++i) {
+        uint32_t bit = 1u << i;
+        if (mask & bit) {
+            c.hookMask_ |= bit;
+            ListFor(bit).Insert(&c);
+        }
+    }
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(Ref<Component>(&c));
+    }
+    c.OnEnable();
+}
+
+void Runtime::DisableComponent(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    for (uint32_t i = 0; i < kHookCount; ++i) {
+        uint32_t bit = 1u << i;
+        if (c.hookMask_ & bit) ListFor(bit).Remove(&c);
+    }
+    c.hookMask_ = 0;
+    c.OnDisable();
+}
+
+void Runtime::ActivateTree(SceneObject& o) {
+    bool parentActive = o.transform.Parent() ? o.transform.Parent()->owner().activeInHierarchy_ : true;
+    if (!o.scene_ || !o.activeSelf_ || !parentActive || o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = true;
+    // Callbacks may add components, children, or deactivate anything: re-check as we go.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy_) return;
+        Component& c = *o.components_[i];
+        if (c.destroyedCalled_) continue;
+        if (!c.created_) {
+            c.created_ = true;
+            c.OnCreate();
+            if (!o.activeInHierarchy_) return;
+        }
+        if (c.enabled_) EnableComponent(c);
+    }
+    for (size_t i = 0; i < o.transform.children_.size(); ++i) {
+        if (!o.activeInHierarchy_) return;
+        ActivateTree(o.transform.children_[i]->owner());
+    }
+}
+
+void Runtime::DeactivateTree(SceneObject& o) {
+    if (!o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = false;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.routineCount_ > 0) KillRoutinesOf(c);
+        if (c.enableCalled_) DisableComponent(c);
+    }
+    for (size_t i = 0; i < o.transform.children_.size(); ++i) DeactivateTree(o.transform.children_[i]->owner());
+}
+
+void Runtime::Attach(SceneObject* root, Transform* parent, Scene* scene) {
+    if (parent) {
+        root->SetParentInternal(&parent->owner(), false, -1);
+    } else {
+        root->AttachToScene(scene ? scene : active_.get());
+    }
+}
+
+void Runtime::MarkSurvivor(SceneObject* object) {
+    if (!object) return;
+    if (object->transform.Parent()) object->SetParentInternal(nullptr, true, -1);
+    if (object->scene_ == survivors_.get()) return;
+    object->AttachToScene(survivors_.get());
+}
+
+Scene& Runtime::ReplaceActiveScene(std::string name, std::string path) {
+    TearDownScene(*active_);
+    active_ = std::make_unique<Scene>(std::move(name), std::move(path));
+    return *active_;
+}
+
+void Runtime::TearDownScene(Scene& scene) {
+    // Everything in the scene gets OnDisable then OnDestroy before it is freed.
+    std::vector<SceneObject*> roots = scene.Roots();
+    for (SceneObject* r : roots) DeactivateTree(*r);
+    for (SceneObject* r : roots) {
+        r->MarkDestroying();
+        DestroyObjectTree(*r);
+    }
+    scene.FreeObjects();
+}
+
+// ---------------------------------------------------------------------------------------
+// Destruction
+
+void Runtime::Destroy(Object* target, float delay) {
+    if (!target) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({target->GetHandle(), delay});
+        return;
+    }
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        if (o->destroying_) return;
+        o->MarkDestroying();
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->destroying_) return;
+        c->destroying_ = true;
+    }
+    destroyQueue_.push_back(target->GetHandle());
+}
+
+void Runtime::DestroyObjectTree(SceneObject& o) {
+    for (size_t i = 0; i < o.transform.children_.size(); ++i) DestroyObjectTree(o.transform.children_[i]->owner());
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.routineCount_ > 0) KillRoutinesOf(c);
+        if (c.callCount_ > 0) CancelCalls(c);
+        for (uint32_t b = 0; b < kHookCount; ++b)
+            if (c.hookMask_ & (1u << b)) ListFor(1u << b).Remove(&c);
+        c.hookMask_ = 0;
+        if (c.created_ && !c.destroyedCalled_) {
+            c.destroyedCalled_ = true;
+            c.OnDestroy();
+        }
+        c.destroyedCalled_ = true;
+    }
+}
+
+void Runtime::DestroyComponent(Component& c) {
+    if (c.routineCount_ > 0) KillRoutinesOf(c);
+    if (c.callCount_ > 0) CancelCalls(c);
+    if (c.enableCalled_) DisableComponent(c);
+    if (c.created_ && !c.destroyedCalled_) {
+        c.destroyedCalled_ = true;
+        c.OnDestroy();
+    }
+    c.destroyedCalled_ = true;
+    for (uint32_t b = 0; b < kHookCount; ++b)
+        if (c.hookMask_ & (1u << b)) ListFor(1u << b).Remove(&c);
+    c.owner_->RemoveComponentInternal(&c);
+}
+
+void Runtime::DestroyNow(Object* target) {
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        DeactivateTree(*o);
+        DestroyObjectTree(*o);
+        if (Object::Resolve(o->GetHandle()) != o) return;
+        if (o->transform.Parent()) {
+            o->transform.Parent()->DetachChild(&o->transform);
+        } else if (o->scene_) {
+            o->scene_->RemoveRoot(o);
+        }
+        delete o;
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        DestroyComponent(*c);
+    }
+}
+
+void Runtime::RunDestroys() {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        auto& d = delayedDestroys_[i];
+        d.remaining -= Time::DeltaTime();
+        if (d.remaining <= 0) {
+            Handle h = d.target;
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            if (Object* o = Object::Resolve(h)) Destroy(o, 0);
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy handlers may queue more; they go in this same pass.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+        if (Object* o = Object::Resolve(destroyQueue_[i])) DestroyNow(o);
+    }
+    destroyQueue_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Routines and scheduled calls
+
+RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (!owner.owner().ActiveInHierarchy()) {
+        Log::Warning("Routine not started: object \"", owner.owner().name, "\" is inactive");
+        return 0;
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->owner = Ref<Component>(&owner);
+    entry->ownerRaw = &owner;
+    entry->root = routine.Release();
+    RoutineEntry* e = entry.get();
+    routines_.push_back(std::move(entry));
+    owner.routineCount_++;
+    e->running = true;
+    e->root.resume();
+    e->running = false;
+    if (e->root.done() || e->stopRequested) {
+        e->root.destroy();
+        e->root = {};
+        e->dead = true;
+        owner.routineCount_--;
+        return e->stopRequested ? 0 : 0;
+    }
+    return e->id;
+}
+
+void Runtime::StopRoutine(Component& owner, RoutineId id) {
+    for (auto& e : routines_) {
+        if (e->dead || e->id != id || e->ownerRaw != &owner) continue;
+        if (e->running) {
+            e->stopRequested = true;
+        } else {
+            e->root.destroy();
+            e->root = {};
+            e->dead = true;
+            owner.routineCount_--;
+        }
+    }
+}
+
+void Runtime::KillRoutinesOf(Component& owner) {
+    for (auto& e : routines_) {
+        if (e->dead || e->ownerRaw != &owner) continue;
+        if (e->running) {
+            e->stopRequested = true;
+        } else {
+            e->root.destroy();
+            e->root = {};
+            e->dead = true;
+            owner.routineCount_--;
+        }
+    }
+}
+
+void Runtime::StopAllRoutines(Component& owner) { KillRoutinesOf(owner); }
+
+size_t Runtime::RoutineCount() const {
+    size_t n = 0;
+    for (auto& e : routines_) n += !e->dead;
+    return n;
+}
+
+void Runtime::RunRoutines() {
+    const int64_t frame = Time::FrameCount();
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (e->dead) continue;
+        Component* owner = e->owner.Get();
+        if (!owner || !owner->owner().ActiveInHierarchy()) {
+            e->root.destroy();
+            e->root = {};
+            e->dead = true;
+            if (owner) owner->routineCount_--;
+            continue;
+        }
+        Routine::Handle leaf = Routine::Leaf(e->root);
+        auto& p = leaf.promise();
+        if (p.frameSet >= frame) continue;  // a wait never ends in the frame it began
+        bool ready = false;
+        switch (p.wait) {
+            case Routine::WaitKind::None:
+            case Routine::WaitKind::NextFrame: ready = true; break;
+            case Routine::WaitKind::Seconds:
+                p.remaining -= Time::DeltaTime();
+                ready = p.remaining <= 1e-6;
+                break;
+            case Routine::WaitKind::RealSeconds:
+                p.remaining -= Time::UnscaledDeltaTime();
+                ready = p.remaining <= 1e-6;
+                break;
+            case Routine::WaitKind::Until: ready = !p.until || p.until(); break;
+        }
+        if (!ready) continue;
+        p.wait = Routine::WaitKind::None;
+        e->running = true;
+        leaf.resume();
+        e->running = false;
+        if (e->root.done() || e->stopRequested) {
+            e->root.destroy();
+            e->root = {};
+            e->dead = true;
+            if (Component* o = e->owner.Get()) o->routineCount_--;
+        }
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead; });
+}
+
+void Runtime::CallAfter(Component& owner, float delay, std::function<void()> fn) {
+    calls_.push_back({Ref<Component>(&owner), &owner, Time::Now() + delay, nextCallSeq_++, std::move(fn)});
+    owner.callCount_++;
+}
+
+void Runtime::CancelCalls(Component& owner) {
+    for (auto& c : calls_) {
+        if (!c.dead && c.ownerRaw == &owner) {
+            c.dead = true;
+            owner.callCount_--;
+        }
+    }
+}
+
+void Runtime::RunScheduledCalls() {
+    const double now = Time::Now();
+    std::vector<size_t> due;
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        auto& c = calls_[i];
+        if (c.dead) continue;
+        if (!c.owner.Get()) {
+            c.dead = true;
+            continue;
+        }
+        if (now + 1e-9 >= c.due) due.push_back(i);
+    }
+    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return calls_[a].due < calls_[b].due; });
+    for (size_t idx : due) {
+        // The vector may grow while calls run; look the entry up again each time.
+        if (calls_[idx].dead) continue;
+        Component* owner = calls_[idx].owner.Get();
+        calls_[idx].dead = true;
+        if (!owner) continue;
+        owner->callCount_--;
+        auto fn = std::move(calls_[idx].fn);
+        fn();
+    }
+    std::erase_if(calls_, [](const CallEntry& c) { return c.dead; });
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+void Runtime::RunSystems(Phase phase) {
+    for (auto& s : Systems())
+        if (s.phase == phase) s.fn(*this);
+}
+
+void Runtime::RunStartPhase() {
+    // Components enabled during this phase start next frame.
+    std::vector<Ref<Component>> queue;
+    queue.swap(startQueue_);
+    for (auto& ref : queue) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyedCalled_) continue;
+        if (!c->enableCalled_) continue;  // queued again when enabled
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void Runtime::Frame(float unscaledDelta) {
+    Time::BeginFrame(unscaledDelta);
+    framesRun_++;
+    RunSystems(Phase::Input);
+
+    physicsAccumulator_ += Time::DeltaTime();
+    const double step = Time::FixedDeltaTime();
+    int steps = 0;
+    while (step > 0 && physicsAccumulator_ + 1e-9 >= step) {
+        physicsAccumulator_ -= step;
+        if (++steps > maxPhysicsSteps_) {
+            physicsAccumulator_ = 0;  // too far behind: drop the backlog rather than spiral
+            break;
+        }
+        Time::SetPhysicsStep(true);
+        ForEachHook(kPhysicsStep, [](Component& c) {
+            if (c.started_) c.OnPhysicsStep();
+        });
+        RunSystems(Phase::PhysicsStep);
+        Time::SetPhysicsStep(false);
+    }
+
+    RunStartPhase();
+    ForEachHook(kFrame, [](Component& c) {
+        if (c.started_) c.OnFrame();
+    });
+    RunRoutines();
+    RunScheduledCalls();
+    RunSystems(Phase::Tweens);
+    ForEachHook(kLateFrame, [](Component& c) {
+        if (c.started_) c.OnLateFrame();
+    });
+    RunSystems(Phase::Audio);
+    RunSystems(Phase::Render);
+    RunDestroys();
+    RunSystems(Phase::SceneSwitch);
+}
+
+void Runtime::RunFrames(int count, float delta) {
+    for (int i = 0; i < count; ++i) Frame(delta);
+}
+
+void Runtime::SendAppPause(bool paused) {
+    ForEachHook(kAppPause, [paused](Component& c) { c.OnAppPause(paused); });
+}
+
+void Runtime::SendAppQuit() {
+    ForEachHook(kAppQuit, [](Component& c) { c.OnAppQuit(); });
+}
+
+}  // namespace engine

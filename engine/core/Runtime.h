@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+// The frame loop and the lifecycle of every object. One runtime is current at a time
+// (the app's, or a test's). One frame, in order:
+//   input -> physics steps (OnPhysicsStep, world step, trigger and collision events)
+//   -> OnStart of new components -> OnFrame -> routines -> scheduled calls -> tweens
+//   -> OnLateFrame -> audio and render -> deferred destroys -> a pending scene switch.
+class Runtime {
+public:
+    // The phases in which engine rooms plug their systems into the frame.
+    enum class Phase {
+        Input,
+        PhysicsStep,  // once per fixed step, after the components' OnPhysicsStep
+        Tweens,
+        Audio,
+        Render,
+        SceneSwitch,
+        Shutdown,  // when the runtime is torn down, before the scenes are freed
+    };
+    using SystemFn = std::function<void(Runtime&)>;
+    // Registers a system for every runtime (rooms do this from static initialisers).
+    // Systems of one phase run by ascending order, then by registration.
+    static void RegisterSystem(Phase phase, int order, std::string name, SystemFn fn);
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // Runs one frame with the given unscaled delta in seconds.
+    void Frame(float unscaledDelta);
+    // Runs frames with a fixed delta.
+    void RunFrames(int count, float delta = 1.0f / 60.0f);
+    int64_t FramesRun() const { return framesRun_; }
+    int MaxPhysicsStepsPerFrame() const { return maxPhysicsSteps_; }
+    void SetMaxPhysicsStepsPerFrame(int n) { maxPhysicsSteps_ = n; }
+
+    Scene& ActiveScene() { return *active_; }
+    Scene& SurvivorScene() { return *survivors_; }
+    // Replaces the active scene now: the old one is torn down (OnDisable, OnDestroy) first.
+    // Returns the new, empty scene. SceneManager is the usual caller.
+    Scene& ReplaceActiveScene(std::string name, std::string path);
+    // Moves a root object (and its tree) into the survivor scene.
+    void MarkSurvivor(SceneObject* object);
+    // Adds a dormant tree (built by content) under parent, or as a root of the scene
+    // (the active scene when null), and brings its active objects to life.
+    void Attach(SceneObject* root, Transform* parent, Scene* scene = nullptr);
+
+    // Deferred destruction: at the end of this frame, or once the delay has run.
+    void Destroy(Object* target, float delay = 0);
+    size_t PendingDestroyCount() const { return destroyQueue_.size(); }
+
+    // App moments.
+    void SendAppPause(bool paused);
+    void SendAppQuit();
+
+    // Routines and scheduled calls (usually reached through Component).
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Component& owner, RoutineId id);
+    void StopAllRoutines(Component& owner);
+    void CallAfter(Component& owner, float delay, std::function<void()> fn);
+    void CancelCalls(Component& owner);
+    size_t RoutineCount() const;
+
+    // Lifecycle plumbing for SceneObject and Component.
+    void OnComponentAdded(Component& c);
+    void ActivateTree(SceneObject& object);
+    void DeactivateTree(SceneObject& object);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void HookNotOverridden(Component& c, uint32_t hookBit);
+    size_t HookListSize(uint32_t hookBit) const;
+
+    enum HookBit : uint32_t {
+        kFrame = 1,
+        kLateFrame = 2,
+        kPhysicsStep = 4,
+        kAppPause = 8,
+        kAppQuit = 16,
+        kHookCount = 5
+    };
+
+private:
+    struct HookEntry {
+        uint64_t serial;
+        Component* component;
+    };
+    struct HookList {
+        std::vector<HookEntry> entries;
+        std::vector<HookEntry> pendingInserts;
+        size_t tombstones = 0;
+        int iterating = 0;
+        void Insert(Component* c);
+        void Remove(Component* c);
+        void Compact();
+    };
+    struct RoutineEntry;
+    struct CallEntry {
+        Ref<Component> owner;
+        Component* ownerRaw;
+        double due;
+        uint64_t seq;
+        std::function<void()> fn;
+        bool dead = false;
+    };
+    struct DelayedDestroy {
+        Handle target;
+        double remaining;
+    };
+
+    template <class Fn>
+    void ForEachHook(uint32_t bit, Fn&& fn);
+    void RunSystems(Phase phase);
+    void RunStartPhase();
+    void RunRoutines();
+    void RunScheduledCalls();
+    void RunDestroys();
+    void DestroyNow(Object* target);
+    void DestroyObjectTree(SceneObject& object);
+    void DestroyComponent(Component& c);
+    void KillRoutinesOf(Component& c);
+    void TearDownScene(Scene& scene);
+    HookList& ListFor(uint32_t bit);
+    uint32_t* TypeHooksFor(const Component& c);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> survivors_;
+    HookList hooks_[kHookCount];
+    std::unordered_map<std::type_index, uint32_t> typeHooks_;  // looked up, never iterated
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Handle> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<CallEntry> calls_;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t nextCallSeq_ = 1;
+    int64_t framesRun_ = 0;
+    double physicsAccumulator_ = 0;
+    int maxPhysicsSteps_ = 8;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

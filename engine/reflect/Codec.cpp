@@ -1,0 +1,448 @@
+#include "engine/reflect/Codec.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/EventList.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------
+// Contexts
+
+void ReadContext::Error(const std::string& what) {
+    errors_++;
+    std::string where = file_.empty() ? std::string("<content>") : file_;
+    Log::Error(where, ": ", Pointer().empty() ? "/" : Pointer(), ": ", what);
+}
+
+std::string ReadContext::Pointer() const {
+    std::string p;
+    for (auto& s : path_) p += "/" + s;
+    return p;
+}
+
+std::string WriteContext::PathOf(const SceneObject* object) const { return object ? object->transform.Path() : ""; }
+
+namespace codec {
+
+std::string Describe(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::string: {
+            std::string s = v.get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 37) + "...";
+            return "\"" + s + "\"";
+        }
+        case Json::value_t::array: return "a list of " + std::to_string(v.size());
+        case Json::value_t::object: return "an object";
+        default: {
+            std::string s = v.dump();
+            return s.size() > 40 ? s.substr(0, 40) : s;
+        }
+    }
+}
+
+bool ReadFloat(const Json& v, float& out, ReadContext& ctx) { return Codec<float>::Read(v, out, ctx); }
+
+bool ReadFloats(const Json& v, float* out, int n, ReadContext& ctx, const char* what) {
+    if (!v.is_array() || static_cast<int>(v.size()) != n) {
+        ctx.Error(std::string("expected ") + what + ", got " + Describe(v));
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!v[i].is_number()) {
+            ctx.Error(std::string("expected ") + what + ", got " + Describe(v[i]) + " at index " + std::to_string(i));
+            return false;
+        }
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+std::string TypeNameOf(const Object& object) {
+    if (const TypeInfo* t = TypeRegistry::Of(object)) return t->name;
+    if (auto* c = dynamic_cast<const Component*>(&object)) return c->TypeName();
+    return "object";
+}
+
+bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& ctx) {
+    const EnumInfo* info = TypeRegistry::FindEnum(type);
+    if (v.is_number_integer()) {
+        out = v.get<long long>();
+        return true;
+    }
+    if (v.is_string() && info) {
+        if (info->ValueOf(v.get<std::string>(), out)) return true;
+        std::string names;
+        for (auto& [n, val] : info->values) names += (names.empty() ? "" : ", ") + n;
+        ctx.Error("expected one of " + info->name + " (" + names + "), got " + Describe(v));
+        return false;
+    }
+    ctx.Error("expected " + std::string(info ? info->name + " name" : "an enum value") + ", got " + Describe(v));
+    return false;
+}
+
+Json WriteEnum(std::type_index type, long long value) {
+    if (const EnumInfo* info = TypeRegistry::FindEnum(type))
+        if (const std::string* n = info->NameOf(value)) return *n;
+    return value;
+}
+
+bool ReadRecord(const Json& v, std::type_index type, void* record, ReadContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info) {
+        ctx.Error("record type is not registered");
+        return false;
+    }
+    if (!v.is_object()) {
+        ctx.Error("expected an object of " + info->name + " fields, got " + Describe(v));
+        return false;
+    }
+    bool ok = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        PathScope scope(ctx, it.key());
+        const FieldInfo* f = info->FindField(it.key());
+        if (!f) {
+            ctx.Error(info->name + " has no field \"" + it.key() + "\"");
+            ok = false;
+            continue;
+        }
+        ok &= f->read(record, it.value(), ctx);
+    }
+    return ok;
+}
+
+Json WriteRecord(std::type_index type, const void* record, const WriteContext& ctx) {
+    Json out = Json::object();
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info) return out;
+    info->ForEachField([&](const TypeInfo&, const FieldInfo& f) { out[f.name] = f.write(record, ctx); });
+    return out;
+}
+
+void CopyRecord(std::type_index type, const void* from, void* to, const CloneContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info) return;
+    info->ForEachField([&](const TypeInfo&, const FieldInfo& f) { f.copy(from, to, ctx); });
+}
+
+Object* ReadAssetPath(const Json& v, const TypeInfo* expected, ReadContext& ctx) {
+    if (!v.is_string()) {
+        ctx.Error("expected a data asset path, got " + Describe(v));
+        return nullptr;
+    }
+    return ctx.LoadAsset(v.get<std::string>(), expected);
+}
+
+SceneObject* ReadObjectRef(const Json& v, ReadContext& ctx, std::string* componentType) {
+    std::string path;
+    if (v.is_string()) {
+        path = v.get<std::string>();
+    } else if (v.is_object() && v.contains("ref") && v["ref"].is_string()) {
+        path = v["ref"].get<std::string>();
+        if (componentType && v.contains("component")) {
+            if (!v["component"].is_string()) {
+                ctx.Error("expected a component type name in \"component\"");
+                return nullptr;
+            }
+            *componentType = v["component"].get<std::string>();
+        }
+    } else {
+        ctx.Error("expected a reference {\"ref\": \"Path/To/Object\"}, got " + Describe(v));
+        return nullptr;
+    }
+    SceneObject* o = ctx.ResolveObject(path);
+    if (!o) ctx.Error("no object at path \"" + path + "\" in this tree");
+    return o;
+}
+
+Component* FindComponent(SceneObject& object, const std::string& typeName, const TypeInfo* wanted,
+                         bool (*isWanted)(Component*)) {
+    for (auto& c : object.Components()) {
+        if (!typeName.empty()) {
+            const TypeInfo* t = TypeRegistry::Of(*c);
+            if (t ? t->name == typeName : c->TypeName() == typeName) {
+                if (isWanted(c.get())) return c.get();
+            }
+            continue;
+        }
+        if (wanted) {
+            const TypeInfo* t = TypeRegistry::Of(*c);
+            if (t && t->IsA(wanted)) return c.get();
+        }
+        if (isWanted(c.get())) return c.get();
+    }
+    return nullptr;
+}
+
+Json WriteObjectRef(const SceneObject* object, const std::string& componentType, const WriteContext& ctx) {
+    Json out = Json::object();
+    out["ref"] = ctx.PathOf(object);
+    if (!componentType.empty()) out["component"] = componentType;
+    return out;
+}
+
+}  // namespace codec
+
+// ---------------------------------------------------------------------------------------
+// Value codecs
+
+bool Codec<glm::quat>::Read(const Json& v, glm::quat& out, ReadContext& ctx) {
+    if (v.is_array() && v.size() == 3) {
+        float e[3];
+        if (!codec::ReadFloats(v, e, 3, ctx, "Euler angles [x, y, z]")) return false;
+        out = Mathf::Euler(e[0], e[1], e[2]);
+        return true;
+    }
+    if (v.is_object() && v.contains("x") && v.contains("y") && v.contains("z") && v.contains("w")) {
+        float q[4];
+        Json a = Json::array({v["x"], v["y"], v["z"], v["w"]});
+        if (!codec::ReadFloats(a, q, 4, ctx, "a quaternion")) return false;
+        out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+        return true;
+    }
+    ctx.Error("expected Euler angles [x, y, z] or a quaternion {x, y, z, w}, got " + codec::Describe(v));
+    return false;
+}
+
+Json Codec<glm::quat>::Write(const glm::quat& v, const WriteContext&) {
+    Vec3 e = Mathf::ToEuler(v);
+    return Json::array({e.x, e.y, e.z});
+}
+
+bool Codec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
+    if (v.is_string()) {
+        if (Color::FromHex(v.get<std::string>().c_str(), out)) return true;
+        ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + codec::Describe(v));
+        return false;
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        if (!codec::ReadFloats(v, c, static_cast<int>(v.size()), ctx, "a colour [r, g, b, a]")) return false;
+        out = Color(c[0], c[1], c[2], c[3]);
+        return true;
+    }
+    ctx.Error("expected a colour [r, g, b, a] or \"#RRGGBB\", got " + codec::Describe(v));
+    return false;
+}
+
+Json Codec<Color>::Write(const Color& v, const WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+
+bool Codec<LayerMask>::Read(const Json& v, LayerMask& out, ReadContext& ctx) {
+    if (v.is_number_integer()) {
+        out.value = static_cast<uint32_t>(v.get<long long>());
+        return true;
+    }
+    if (v.is_string() && v.get<std::string>() == "Everything") {
+        out = LayerMask::All();
+        return true;
+    }
+    if (v.is_array()) {
+        LayerMask m;
+        for (size_t i = 0; i < v.size(); ++i) {
+            PathScope scope(ctx, i);
+            if (!v[i].is_string()) {
+                ctx.Error("expected a layer name, got " + codec::Describe(v[i]));
+                return false;
+            }
+            int layer = Layers::NameToLayer(v[i].get<std::string>());
+            if (layer < 0) {
+                ctx.Error("no layer named " + codec::Describe(v[i]));
+                return false;
+            }
+            m.value |= 1u << layer;
+        }
+        out = m;
+        return true;
+    }
+    ctx.Error("expected a list of layer names or a number, got " + codec::Describe(v));
+    return false;
+}
+
+Json Codec<LayerMask>::Write(const LayerMask& v, const WriteContext&) {
+    Json names = Json::array();
+    for (int i = 0; i < 32; ++i) {
+        if (!v.Contains(i)) continue;
+        const std::string& n = Layers::LayerToName(i);
+        if (n.empty()) return v.value;  // unnamed layer: keep the bits
+        names.push_back(n);
+    }
+    return names;
+}
+
+bool Codec<const Template*>::Read(const Json& v, const Template*& out, ReadContext& ctx) {
+    if (v.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    if (!v.is_string()) {
+        ctx.Error("expected a template path, got " + codec::Describe(v));
+        return false;
+    }
+    out = ctx.LoadTemplate(v.get<std::string>());
+    return out != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Event lists
+
+void EventList::Invoke(const MethodArg& dynamicArg) const {
+    // Copies so a call that edits the list cannot invalidate the loop.
+    auto bindings = bindings_;
+    for (auto& b : bindings) {
+        Object* target = b.target.Get();
+        if (!target || !b.method || !b.type) continue;
+        b.method->invoke(b.type->Self(target), b.hasArg ? b.arg : dynamicArg);
+    }
+    auto listeners = listeners_;
+    for (auto& fn : listeners) fn();
+}
+
+bool Codec<EventList>::Read(const Json& v, EventList& out, ReadContext& ctx) {
+    if (!v.is_array()) {
+        ctx.Error("expected a list of bindings, got " + codec::Describe(v));
+        return false;
+    }
+    EventList list;
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+        PathScope scope(ctx, i);
+        const Json& b = v[i];
+        if (!b.is_object() || !b.contains("method") || !b["method"].is_string()) {
+            ctx.Error("expected a binding {\"target\", \"component\", \"method\", \"arg\"}");
+            ok = false;
+            continue;
+        }
+        std::string targetPath = b.value("target", std::string());
+        SceneObject* object = ctx.ResolveObject(targetPath);
+        if (!object) {
+            PathScope s2(ctx, "target");
+            ctx.Error("no object at path \"" + targetPath + "\" in this tree");
+            ok = false;
+            continue;
+        }
+        EventList::Binding binding;
+        std::string methodName = b["method"].get<std::string>();
+        if (b.contains("component")) {
+            std::string typeName = b["component"].is_string() ? b["component"].get<std::string>() : "";
+            const TypeInfo* type = TypeRegistry::Find(typeName);
+            Component* c = type ? codec::FindComponent(*object, typeName, type, [](Component*) { return false; }) : nullptr;
+            if (!c) {
+                PathScope s2(ctx, "component");
+                ctx.Error("object \"" + targetPath + "\" has no " + typeName + " component");
+                ok = false;
+                continue;
+            }
+            binding.target = Ref<Object>(c);
+            binding.type = TypeRegistry::Of(*c);
+        } else {
+            binding.target = Ref<Object>(object);
+            binding.type = TypeRegistry::Find(typeid(SceneObject));
+        }
+        const MethodInfo* m = binding.type ? binding.type->FindMethod(methodName) : nullptr;
+        if (!m) {
+            PathScope s2(ctx, "method");
+            ctx.Error((binding.type ? binding.type->name : std::string("object")) + " has no method \"" + methodName + "\"");
+            ok = false;
+            continue;
+        }
+        // The method is found on this type or a base; Self() of the most derived type gives
+        // the right subobject for single inheritance.
+        binding.method = m;
+        if (b.contains("arg")) {
+            PathScope s2(ctx, "arg");
+            const Json& a = b["arg"];
+            binding.hasArg = true;
+            switch (m->arg) {
+                case MethodInfo::Arg::None: binding.hasArg = false; break;
+                case MethodInfo::Arg::Bool: {
+                    bool x = false;
+                    ok &= Codec<bool>::Read(a, x, ctx);
+                    binding.arg = x;
+                    break;
+                }
+                case MethodInfo::Arg::Int: {
+                    int x = 0;
+                    ok &= Codec<int>::Read(a, x, ctx);
+                    binding.arg = x;
+                    break;
+                }
+                case MethodInfo::Arg::Float: {
+                    float x = 0;
+                    ok &= Codec<float>::Read(a, x, ctx);
+                    binding.arg = x;
+                    break;
+                }
+                case MethodInfo::Arg::String: {
+                    std::string x;
+                    ok &= Codec<std::string>::Read(a, x, ctx);
+                    binding.arg = x;
+                    break;
+                }
+                case MethodInfo::Arg::Object: {
+                    if (a.is_string() && a.get<std::string>().rfind("data/", 0) == 0) {
+                        binding.arg = ctx.LoadAsset(a.get<std::string>(), nullptr);
+                    } else {
+                        std::string typeName;
+                        SceneObject* o = codec::ReadObjectRef(a, ctx, &typeName);
+                        Object* target = o;
+                        if (o && !typeName.empty())
+                            target = codec::FindComponent(*o, typeName, TypeRegistry::Find(typeName),
+                                                          [](Component*) { return false; });
+                        binding.arg = target;
+                        ok &= target != nullptr;
+                    }
+                    break;
+                }
+            }
+        }
+        list.AddBinding(std::move(binding));
+    }
+    out = std::move(list);
+    return ok;
+}
+
+Json Codec<EventList>::Write(const EventList& v, const WriteContext& ctx) {
+    Json out = Json::array();
+    for (auto& b : v.Bindings()) {
+        Json j = Json::object();
+        Object* t = b.target.Get();
+        if (auto* c = dynamic_cast<Component*>(t)) {
+            j["target"] = ctx.PathOf(&c->owner());
+            j["component"] = b.type ? b.type->name : c->TypeName();
+        } else if (auto* o = dynamic_cast<SceneObject*>(t)) {
+            j["target"] = ctx.PathOf(o);
+        }
+        if (b.method) j["method"] = b.method->name;
+        if (b.hasArg) {
+            std::visit(
+                [&](auto&& x) {
+                    using X = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<X, std::monostate>) {
+                    } else if constexpr (std::is_same_v<X, Object*>) {
+                        if (auto* a = dynamic_cast<DataAsset*>(x)) j["arg"] = a->AssetPath();
+                    } else {
+                        j["arg"] = x;
+                    }
+                },
+                b.arg);
+        }
+        out.push_back(j);
+    }
+    return out;
+}
+
+void Codec<EventList>::Copy(const EventList& from, EventList& to, const CloneContext& ctx) {
+    EventList list;
+    for (auto b : from.Bindings()) {
+        if (Object* t = b.target.Get()) b.target = Ref<Object>(ctx.Remap(t));
+        if (auto* o = std::get_if<Object*>(&b.arg)) *o = ctx.Remap(*o);
+        list.AddBinding(std::move(b));
+    }
+    to = std::move(list);
+}
+
+}  // namespace engine
