@@ -13,6 +13,7 @@ namespace engine {
 
 void ReadContext::Error(const std::string& what) {
     errors_++;
+    totalErrors_++;
     std::string where = file_.empty() ? std::string("<content>") : file_;
     Log::Error(where, ": ", Pointer().empty() ? "/" : Pointer(), ": ", what);
 }

@@ -27,6 +27,9 @@ public:
     // Records a problem at the current JSON path.
     void Error(const std::string& what);
     int ErrorCount() const { return errors_; }
+    // Every problem reported by any context in this process (for the content check).
+    static int TotalErrors() { return totalErrors_; }
+    static void ResetTotalErrors() { totalErrors_ = 0; }
     const std::string& File() const { return file_; }
     void SetFile(std::string file) { file_ = std::move(file); }
     // The JSON pointer of the value being read ("/children/0/components/1/speed").
@@ -39,6 +42,7 @@ private:
     std::string file_;
     std::vector<std::string> path_;
     int errors_ = 0;
+    static inline int totalErrors_ = 0;
 };
 
 // Scoped push of a JSON path segment.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Command-line options of the game executable.
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;         // stop after this many frames (-1: no limit)
+    float seconds = -1;      // stop after this much simulated time (-1: no limit)
+    float delta = 1.0f / 60.0f;  // fixed frame delta of headless runs
+    std::string scene;       // start scene instead of the project's
+    uint64_t seed = 1;
+    std::string saveDir;
+    std::string contentDir;
+    bool checkContent = false;
+    bool mute = false;
+    std::string audioOut;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    std::string screenshot;
+    int quality = -1;
+    bool quiet = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// A stored object tree (a node of content JSON) that is instantiated at run time.
+// Loaded once per process from content/templates or content/resources.
+class Template {
+public:
+    Template(std::string path, std::string file, nlohmann::json root)
+        : path_(std::move(path)), file_(std::move(file)), root_(std::move(root)) {}
+
+    // The content path ("templates/world/fragment") and the file it came from.
+    const std::string& Path() const { return path_; }
+    const std::string& File() const { return file_; }
+    const nlohmann::json& Root() const { return root_; }
+    // The root object's name.
+    std::string Name() const { return root_.value("name", std::string("Object")); }
+
+private:
+    std::string path_;
+    std::string file_;
+    nlohmann::json root_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+
+// A scene being loaded over several frames.
+class AsyncOperation {
+public:
+    // 0..1: reaches 1 when the scene has been switched in.
+    float Progress() const { return progress_; }
+    bool IsDone() const { return done_; }
+    const std::string& Path() const { return path_; }
+
+    // Used by the loader.
+    explicit AsyncOperation(std::string path) : path_(std::move(path)) {}
+    void SetProgress(float p) { progress_ = p; }
+    void MarkDone() {
+        progress_ = 1;
+        done_ = true;
+    }
+
+private:
+    std::string path_;
+    float progress_ = 0;
+    bool done_ = false;
+};
+
+// Scene switching by content path ("scenes/map_1" is content/scenes/map_1.json). A switch
+// happens at the end of the frame that asked for it; objects in the survivor scene live on.
+class SceneManager {
+public:
+    // Switches after the current frame. False (error logged) when the file does not exist.
+    static bool Load(const std::string& path);
+    // Loads over several frames (Progress() grows), then switches.
+    static std::shared_ptr<AsyncOperation> LoadAsync(const std::string& path);
+    // Loads a scene right now (start-up and tests). False when it had problems.
+    static bool LoadNow(const std::string& path);
+
+    static Scene& ActiveScene();
+    static const std::string& ActiveSceneName();
+    static const std::string& ActiveScenePath();
+    // Moves a root object into the survivor scene, which outlives every switch.
+    static void DontDestroyOnLoad(SceneObject* object);
+    // How many scene objects an async load builds per frame.
+    static void SetAsyncBudget(int objectsPerFrame);
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/services/SaveStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/services/DocumentFile.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsPlainKeyChar(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+void SaveStore::SetDirectory(const fs::path& dir) {
+    directory = dir;
+}
+
+fs::path SaveStore::Directory() {
+    return directory.empty() ? DefaultDataDirectory() : directory;
+}
+
+fs::path SaveStore::DefaultDataDirectory() {
+    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "rubble";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !*home) return fs::current_path() / "rubble-data";
+    return fs::path(home) / ".local" / "share" / "rubble";
+}
+
+std::string SaveStore::FileNameFor(const std::string& key) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string stem;
+    for (unsigned char c : key) {
+        if (IsPlainKeyChar(c)) {
+            stem += static_cast<char>(c);
+        } else {
+            stem += '%';
+            stem += HEX[c >> 4];
+            stem += HEX[c & 0xF];
+        }
+    }
+    if (stem.empty() || stem.size() > MAX_ENCODED_KEY_BYTES) return {};
+    return stem + FILE_EXTENSION;
+}
+
+fs::path SaveStore::PathFor(const std::string& key) {
+    const std::string name = FileNameFor(key);
+    return name.empty() ? fs::path() : Directory() / name;
+}
+
+std::string SaveStore::What(const std::string& key) {
+    return "save '" + key + "'";
+}
+
+bool SaveStore::Save(const std::string& key, const nlohmann::json& doc) {
+    const fs::path file = PathFor(key);
+    if (file.empty()) {
+        Log::Error(What(key), ": not written, the key is empty or longer than the store allows");
+        return false;
+    }
+    return DocumentFile::Write(file, doc, What(key));
+}
+
+std::optional<nlohmann::json> SaveStore::Load(const std::string& key) {
+    const fs::path file = PathFor(key);
+    if (file.empty()) {
+        Log::Error(What(key), ": not read, the key is empty or longer than the store allows");
+        return std::nullopt;
+    }
+    return DocumentFile::Read(file, What(key));
+}
+
+bool SaveStore::Has(const std::string& key) {
+    const fs::path file = PathFor(key);
+    return !file.empty() && DocumentFile::Exists(file);
+}
+
+void SaveStore::Delete(const std::string& key) {
+    const fs::path file = PathFor(key);
+    if (!file.empty()) DocumentFile::Remove(file, What(key));
+}
+
+bool SaveStore::IsKeyFileStem(const std::string& stem) {
+    if (stem.empty()) return false;
+    for (unsigned char c : stem)
+        if (!IsPlainKeyChar(c) && c != '%') return false;
+    return true;
+}
+
+void SaveStore::DeleteAll() {
+    const fs::path dir = Directory();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    // Collect the key files first, also those left with only a backup or temp file.
+    std::set<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        for (const std::string suffix : {DocumentFile::TEMP_SUFFIX, DocumentFile::BACKUP_SUFFIX})
+            if (EndsWith(name, suffix)) name.resize(name.size() - suffix.size());
+        if (!EndsWith(name, FILE_EXTENSION)) continue;
+        const std::string stem = name.substr(0, name.size() - std::string(FILE_EXTENSION).size());
+        if (IsKeyFileStem(stem)) files.insert(dir / name);
+    }
+    if (ec) Log::Error("save store: cannot list '", dir.string(), "': ", ec.message());
+    for (const fs::path& file : files)
+        DocumentFile::Remove(file, "save file '" + file.filename().string() + "'");
+}
+
+void SaveStore::Reset() {
+    directory.clear();
+}
+
+}  // namespace engine
