@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/SaveStore.h"
 
 namespace engine {
 
@@ -98,6 +99,8 @@ int App::Run(const AppOptions& options) {
         return 1;
     }
     Random::Seed(options.seed);
+    SaveStore::SetDirectory(options.saveDir.empty() ? SaveStore::DefaultDataDirectory()
+                                                     : std::filesystem::path(options.saveDir));
     for (auto& hook : Hooks()) hook(options);
     std::string scene = options.scene.empty() ? ProjectSettings::Get().startScene : options.scene;
     if (!SceneManager::LoadNow(scene)) {
