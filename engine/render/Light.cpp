@@ -1,0 +1,34 @@
+#include "engine/render/Light.h"
+
+#include "engine/reflect/Codec.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+Light::~Light() { RenderWorld::Get().Remove(*this); }
+
+void Light::OnEnable() { RenderWorld::Get().Add(*this); }
+
+void Light::OnDisable() { RenderWorld::Get().Remove(*this); }
+
+Light* Light::Sun() {
+    Light* first = nullptr;
+    for (Light* l : RenderWorld::Get().Lights()) {
+        if (l->type != Type::Directional) continue;
+        if (l->shadows) return l;
+        if (!first) first = l;
+    }
+    return first;
+}
+
+RUBBLE_ENUM(Light::Type, "Light.Type", {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
+
+RUBBLE_TYPE(Light, "Light", Component) {
+    type.Field("type", &Light::type);
+    type.Field("color", &Light::color);
+    type.Field("intensity", &Light::intensity);
+    type.Field("range", &Light::range);
+    type.Field("shadows", &Light::shadows);
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+// Triangles with per-vertex normals and texture coordinates, in the object's local space.
+// A triangle (a, b, c) faces where cross(b - a, c - a) points: clockwise seen from outside
+// in the engine's left-handed frame (+X right, +Y up, +Z forward).
+//
+// Built-in meshes, shared by name (Builtin, names are not case-sensitive). The solid ones
+// are one unit across, so a designer's scale is the object's size in metres (the
+// cylinder and capsule are two tall, so a capsule's caps stay round):
+//   "cube"      1 x 1 x 1, centred
+//   "sphere"    diameter 1, centred
+//   "cylinder"  diameter 1, height 2 along Y, centred
+//   "capsule"   diameter 1, height 2 along Y (caps included), centred
+//   "cone"      base diameter 1 at y = -0.5, apex at y = +0.5
+//   "plane"     10 x 10 on XZ at y = 0, facing +Y (10 x 10 cells)
+//   "quad"      1 x 1 on XY at z = 0, facing -Z (towards a camera looking along +Z)
+// Meshes made in code fill the arrays, then call RecalculateBounds (and RecalculateNormals
+// when they have none); every change should end with MarkChanged so a backend re-uploads it.
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;  // one per position, or empty
+    std::vector<Vec2> uvs;      // one per position, or empty
+    std::vector<uint32_t> indices;  // three per triangle
+    Bounds bounds;
+
+    Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
+    ~Mesh() = default;
+
+    size_t VertexCount() const { return positions.size(); }
+    size_t TriangleCount() const { return indices.size() / 3; }
+
+    void RecalculateBounds();
+    // Smooth normals: each vertex gets the area-weighted mean of its triangles' normals.
+    void RecalculateNormals();
+    // Bumps Version so whoever mirrors the mesh (a GPU buffer) knows to refresh it.
+    void MarkChanged() { ++version_; }
+    uint32_t Version() const { return version_; }
+    // Unique per mesh object for the whole process (copies get their own), so a cache
+    // keyed by it never mistakes a new mesh for a freed one at the same address.
+    uint64_t Id() const { return id_; }
+    // False (with the reason) when indices leave the vertex range or the arrays disagree.
+    bool IsValid(std::string* why = nullptr) const;
+
+    // The shared built-in mesh of that name, or null for an unknown name.
+    static const Mesh* Builtin(const std::string& name);
+    static const std::vector<std::string>& BuiltinNames();
+
+    // Generators (the built-ins are made with these).
+    static Mesh Box(const Vec3& size);
+    static Mesh Sphere(float radius, int segments = 24, int rings = 16);
+    static Mesh Cylinder(float radius, float height, int segments = 24);
+    static Mesh Capsule(float radius, float height, int segments = 24, int capRings = 8);
+    static Mesh Cone(float radius, float height, int segments = 24);
+    static Mesh Plane(float width, float depth, int cells = 10);
+    static Mesh Quad(float width, float height);
+
+private:
+    uint64_t id_;
+    uint32_t version_ = 1;
+};
+
+}  // namespace engine

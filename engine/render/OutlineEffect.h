@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Draws a coloured outline around every renderer of its object and its children while
+// enabled (the vehicle's upgrade flash tweens its colour and width).
+class OutlineEffect : public Component {
+public:
+    Color color = Color::White();
+    // Outline thickness in screen pixels at the reference resolution; 0 draws nothing.
+    float width = 1.0f;
+
+    ~OutlineEffect() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// What one engine graphics quality level turns on. Read from the project's
+// "qualityLevels" list; values left out there keep the built-in level's.
+struct QualityLevel {
+    std::string name;
+    bool shadowsEnabled = true;
+    // Side of the sun's shadow map in texels.
+    int shadowResolution = 2048;
+    // Multisample count: 0 (off), 2, 4 or 8.
+    int antiAliasing = 4;
+    // Share of the screen's pixel size the scene is drawn at (0.25 .. 2).
+    float renderScale = 1.0f;
+    bool postProcessing = true;
+
+    bool operator==(const QualityLevel&) const = default;
+};
+
+}  // namespace engine

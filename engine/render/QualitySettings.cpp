@@ -1,0 +1,146 @@
+#include "engine/render/QualitySettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    bool loaded = false;
+    std::vector<QualityLevel> levels;
+    int current = 0;
+    uint32_t version = 1;
+    bool expensivePending = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+// Reads one optional value of an entry; a value of the wrong kind is reported and skipped.
+template <class T>
+void ReadValue(const nlohmann::json& entry, const char* key, T& out, size_t index) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return;
+    const char* want = nullptr;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) return void(out = it->template get<bool>());
+        want = "true or false";
+    } else if constexpr (std::is_integral_v<T>) {
+        if (it->is_number_integer()) return void(out = it->template get<T>());
+        want = "a whole number";
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (it->is_number()) return void(out = it->template get<T>());
+        want = "a number";
+    } else {
+        if (it->is_string()) return void(out = it->template get<std::string>());
+        want = "a string";
+    }
+    Log::Error("project.json: /qualityLevels/", index, "/", key, ": expected ", want, ", got ", it->dump());
+}
+
+void Load() {
+    State& s = S();
+    s.loaded = true;
+    s.levels.clear();
+    const nlohmann::json& list = ProjectSettings::Get().qualityLevels;
+    if (list.is_array() && !list.empty()) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            QualityLevel level = QualitySettings::BuiltinLevel(static_cast<int>(i));
+            const nlohmann::json& e = list[i];
+            if (!e.is_object()) {
+                Log::Error("project.json: /qualityLevels/", i, ": expected an object, got ", e.dump());
+            } else {
+                ReadValue(e, "name", level.name, i);
+                ReadValue(e, "shadowsEnabled", level.shadowsEnabled, i);
+                ReadValue(e, "shadowResolution", level.shadowResolution, i);
+                ReadValue(e, "antiAliasing", level.antiAliasing, i);
+                ReadValue(e, "renderScale", level.renderScale, i);
+                ReadValue(e, "postProcessing", level.postProcessing, i);
+                level.shadowResolution = std::max(16, level.shadowResolution);
+                level.antiAliasing = std::max(0, level.antiAliasing);
+                level.renderScale = std::clamp(level.renderScale, 0.25f, 2.0f);
+            }
+            s.levels.push_back(level);
+        }
+    } else {
+        if (!list.is_array() && !list.is_null())
+            Log::Error("project.json: /qualityLevels: expected a list, got ", list.dump());
+        for (int i = 0; i < QualitySettings::BUILTIN_LEVEL_COUNT; ++i) s.levels.push_back(QualitySettings::BuiltinLevel(i));
+    }
+    s.current = std::clamp(ProjectSettings::Get().defaultQuality, 0, static_cast<int>(s.levels.size()) - 1);
+    s.version++;
+}
+
+State& Loaded() {
+    State& s = S();
+    if (!s.loaded) Load();
+    return s;
+}
+
+// Each runtime starts from the project's settings again.
+[[maybe_unused]] const bool registered =
+    (Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "render.quality.reset",
+                             [](Runtime&) { QualitySettings::Reset(); }),
+     true);
+
+}  // namespace
+
+QualityLevel QualitySettings::BuiltinLevel(int index) {
+    static const QualityLevel builtins[BUILTIN_LEVEL_COUNT] = {
+        {"Low", false, 512, 0, 0.75f, false},
+        {"Medium", true, 1024, 0, 1.0f, true},
+        {"High", true, 2048, 4, 1.0f, true},
+        {"Ultra", true, 4096, 8, 1.0f, true},
+    };
+    return builtins[std::clamp(index, 0, BUILTIN_LEVEL_COUNT - 1)];
+}
+
+int QualitySettings::GetQualityLevel() { return Loaded().current; }
+
+void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
+    State& s = Loaded();
+    level = std::clamp(level, 0, static_cast<int>(s.levels.size()) - 1);
+    if (level == s.current) return;
+    s.current = level;
+    s.version++;
+    s.expensivePending = !applyExpensiveChanges;
+}
+
+int QualitySettings::LevelCount() { return static_cast<int>(Loaded().levels.size()); }
+
+std::vector<std::string> QualitySettings::Names() {
+    std::vector<std::string> out;
+    for (const QualityLevel& l : Loaded().levels) out.push_back(l.name);
+    return out;
+}
+
+const QualityLevel& QualitySettings::Level(int index) {
+    State& s = Loaded();
+    return s.levels[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(s.levels.size()) - 1))];
+}
+
+uint32_t QualitySettings::Version() { return Loaded().version; }
+
+bool QualitySettings::ExpensiveChangesPending() { return Loaded().expensivePending; }
+
+void QualitySettings::ClearExpensiveChangesPending() { Loaded().expensivePending = false; }
+
+void QualitySettings::Reload() {
+    S().loaded = false;
+    Load();
+}
+
+void QualitySettings::Reset() {
+    State& s = S();
+    uint32_t version = s.version;
+    s = State();
+    s.version = version + 1;  // never reused, so a backend's cached version stays stale
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/reflect/Codec.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+Renderer::~Renderer() { RenderWorld::Get().Remove(*this); }
+
+void Renderer::OnEnable() { RenderWorld::Get().Add(*this); }
+
+void Renderer::OnDisable() { RenderWorld::Get().Remove(*this); }
+
+void Renderer::SetSharedMaterial(Material* material) {
+    if (material == shared_.Get()) return;
+    shared_ = Ref<Material>(material);
+    if (instance_ && material != instance_.get()) instance_.reset();
+}
+
+Material* Renderer::material() {
+    if (HasMaterialInstance()) return instance_.get();
+    Material* source = shared_.Get();
+    if (source) {
+        instance_ = source->Clone();
+    } else {
+        instance_ = std::make_unique<Material>();
+        instance_->name = "Default (Instance)";
+    }
+    shared_ = Ref<Material>(instance_.get());
+    return instance_.get();
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+
+float Renderer::ResolvedFloat(const std::string& name) const {
+    if (block_.HasFloat(name)) return block_.GetFloat(name);
+    const Material* m = shared_.Get();
+    return m ? m->GetFloat(name) : 0.0f;
+}
+
+Color Renderer::ResolvedColor(const std::string& name) const {
+    if (block_.HasColor(name)) return block_.GetColor(name);
+    const Material* m = shared_.Get();
+    return m ? m->GetColor(name) : Color::White();
+}
+
+RUBBLE_TYPE(Renderer, "Renderer", Component) {
+    type.Property("sharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial);
+    type.Field("castShadows", &Renderer::castShadows);
+    type.Field("receiveShadows", &Renderer::receiveShadows);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/PostProcessSettings.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+// Draws nothing; counts what a real backend would draw each frame, with the same culling
+// against the camera, so headless runs and tests can see the render model at work.
+class NullRenderBackend : public RenderBackend {
+public:
+    struct FrameStats {
+        bool hasCamera = false;
+        int meshes = 0;         // mesh renderers with a mesh inside the view
+        int culledMeshes = 0;   // ... outside it
+        int sprites = 0;
+        int lines = 0;
+        int texts = 0;
+        int particleSystems = 0;  // systems with live particles
+        int particles = 0;
+        int lights = 0;
+        int shadowCasters = 0;  // mesh renderers drawn into the sun's shadow map
+        int outlines = 0;
+        int highlights = 0;
+        bool postProcessing = false;
+        PostProcessSettings post;
+    };
+
+    const char* Name() const override { return "null"; }
+    void BeginFrame(const RenderView& view) override;
+    void DrawScene(const RenderView& view) override;
+    void EndFrame() override;
+    // There are no pixels: always false, with a warning.
+    bool Screenshot(const std::string& pngPath) override;
+
+    int FramesBegun() const { return framesBegun_; }
+    int FramesEnded() const { return framesEnded_; }
+    int ScreenshotRequests() const { return screenshots_; }
+    // The frame drawn last (reset at BeginFrame).
+    const FrameStats& LastFrame() const { return stats_; }
+
+private:
+    FrameStats stats_;
+    int framesBegun_ = 0;
+    int framesEnded_ = 0;
+    int screenshots_ = 0;
+};
+
+}  // namespace engine

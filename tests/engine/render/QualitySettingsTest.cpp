@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/QualitySettings.h"
+
+using namespace engine;
+
+namespace {
+
+class QualityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProjectSettings::Reset();
+        QualitySettings::Reset();
+    }
+    void TearDown() override {
+        ProjectSettings::Reset();
+        QualitySettings::Reset();
+    }
+    void UseLevels(const nlohmann::json& levels) {
+        ProjectSettings::Get().qualityLevels = levels;
+        QualitySettings::Reload();
+    }
+};
+
+}  // namespace
+
+TEST_F(QualityTest, BuiltInLevelsWhenTheProjectListsNone) {
+    ASSERT_EQ(QualitySettings::LevelCount(), 4);
+    EXPECT_EQ(QualitySettings::Names(), (std::vector<std::string>{"Low", "Medium", "High", "Ultra"}));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), ProjectSettings::Get().defaultQuality);
+    struct Case {
+        int level;
+        bool shadows;
+        int shadowResolution;
+        int antiAliasing;
+        float renderScale;
+        bool postProcessing;
+    };
+    const Case cases[] = {
+        {0, false, 512, 0, 0.75f, false},
+        {1, true, 1024, 0, 1.0f, true},
+        {2, true, 2048, 4, 1.0f, true},
+        {3, true, 4096, 8, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        const QualityLevel& l = QualitySettings::Level(c.level);
+        SCOPED_TRACE(l.name);
+        EXPECT_EQ(l.shadowsEnabled, c.shadows);
+        EXPECT_EQ(l.shadowResolution, c.shadowResolution);
+        EXPECT_EQ(l.antiAliasing, c.antiAliasing);
+        EXPECT_FLOAT_EQ(l.renderScale, c.renderScale);
+        EXPECT_EQ(l.postProcessing, c.postProcessing);
+    }
+    // Shadows get better with each level.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GT(QualitySettings::Level(i).shadowResolution, QualitySettings::Level(i - 1).shadowResolution);
+}
+
+TEST_F(QualityTest, LevelsFromTheProjectWithMissingValuesFromTheBuiltIns) {
+    UseLevels(nlohmann::json::parse(R"([
+        {"name": "Potato", "shadowsEnabled": false, "renderScale": 0.5},
+        {"name": "Fine", "shadowResolution": 3000, "antiAliasing": 2, "postProcessing": false},
+        {}
+    ])"));
+    ASSERT_EQ(QualitySettings::LevelCount(), 3);
+    EXPECT_EQ(QualitySettings::Names(), (std::vector<std::string>{"Potato", "Fine", "High"}));
+    const QualityLevel& potato = QualitySettings::Level(0);
+    EXPECT_FALSE(potato.shadowsEnabled);
+    EXPECT_FLOAT_EQ(potato.renderScale, 0.5f);
+    EXPECT_EQ(potato.shadowResolution, 512);  // Low's
+    const QualityLevel& fine = QualitySettings::Level(1);
+    EXPECT_EQ(fine.shadowResolution, 3000);
+    EXPECT_EQ(fine.antiAliasing, 2);
+    EXPECT_FALSE(fine.postProcessing);
+    EXPECT_TRUE(fine.shadowsEnabled);  // Medium's
+    EXPECT_EQ(QualitySettings::Level(2), QualitySettings::BuiltinLevel(2));
+    // The default level (2) is in range and taken.
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+}
+
+TEST_F(QualityTest, BadEntriesAreReportedAndKeepTheBuiltInValues) {
+    struct Case {
+        const char* label;
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wrong kind of value", R"([{"shadowResolution": "big"}])",
+         "project.json: /qualityLevels/0/shadowResolution: expected a whole number"},
+        {"entry not an object", R"([{}, 7])", "project.json: /qualityLevels/1: expected an object"},
+        {"not a list", R"({"Low": {}})", "project.json: /qualityLevels: expected a list"},
+        {"flag not a bool", R"([{"postProcessing": 1}])", "/qualityLevels/0/postProcessing: expected true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LogCapture cap;
+        UseLevels(nlohmann::json::parse(c.json));
+        EXPECT_TRUE(cap.Contains(c.message)) << (cap.Errors().empty() ? "" : cap.Errors()[0]);
+        EXPECT_EQ(QualitySettings::Level(0).shadowResolution, 512);
+        EXPECT_FALSE(QualitySettings::Level(0).postProcessing);
+    }
+}
+
+TEST_F(QualityTest, OutOfRangeValuesAreClamped) {
+    UseLevels(nlohmann::json::parse(R"([{"renderScale": 10, "antiAliasing": -4, "shadowResolution": 0}])"));
+    const QualityLevel& l = QualitySettings::Level(0);
+    EXPECT_FLOAT_EQ(l.renderScale, 2);
+    EXPECT_EQ(l.antiAliasing, 0);
+    EXPECT_EQ(l.shadowResolution, 16);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);  // default 2 clamped into one level
+}
+
+TEST_F(QualityTest, SettingTheLevel) {
+    uint32_t v = QualitySettings::Version();
+    QualitySettings::SetQualityLevel(3, false);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+    EXPECT_EQ(QualitySettings::Current().name, "Ultra");
+    EXPECT_GT(QualitySettings::Version(), v);
+    EXPECT_TRUE(QualitySettings::ExpensiveChangesPending());
+    QualitySettings::ClearExpensiveChangesPending();
+    EXPECT_FALSE(QualitySettings::ExpensiveChangesPending());
+
+    QualitySettings::SetQualityLevel(0, true);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    EXPECT_FALSE(QualitySettings::ExpensiveChangesPending());
+
+    v = QualitySettings::Version();
+    QualitySettings::SetQualityLevel(0);  // no change
+    EXPECT_EQ(QualitySettings::Version(), v);
+
+    QualitySettings::SetQualityLevel(-5);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::SetQualityLevel(42);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+}
+
+TEST_F(QualityTest, EachRuntimeStartsFromTheProjectsDefault) {
+    {
+        Runtime rt;
+        QualitySettings::SetQualityLevel(0);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    }
+    ProjectSettings::Get().defaultQuality = 1;
+    Runtime rt;
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+}
