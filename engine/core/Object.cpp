@@ -18,8 +18,10 @@ struct SlotTable {
 };
 
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    // Never destroyed: objects that live for the process (cached data assets) are freed by
+    // exit handlers of other libraries, which may run after this one's.
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 }  // namespace
 

@@ -1,0 +1,53 @@
+#include "game/core/HapticManager.h"
+
+#include "engine/content/Resources.h"
+#include "engine/content/Spawn.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
+#include "engine/scene/SceneManager.h"
+
+namespace game {
+
+HapticManager* HapticManager::Instance() {
+    if (HapticManager* live = instance.Get()) return live;
+    const engine::Template* tpl = engine::Resources::FindTemplate(TEMPLATE_NAME);
+    if (!tpl) {
+        engine::Log::Error("Built-in template \"", TEMPLATE_NAME, "\" not found");
+        return nullptr;
+    }
+    engine::SceneObject* object = engine::Spawn(tpl);
+    if (!object) return nullptr;
+    auto* manager = object->GetComponent<HapticManager>();
+    if (!manager) {
+        engine::Log::Error("Built-in template \"", TEMPLATE_NAME, "\" has no HapticManager on its root");
+        engine::Destroy(object);
+        return nullptr;
+    }
+    instance = manager;
+    engine::SceneManager::DontDestroyOnLoad(object);
+    return manager;
+}
+
+void HapticManager::Trigger(engine::Haptics::Kind kind) {
+    if (!Enabled()) return;
+    engine::Haptics::Play(kind);
+}
+
+RUBBLE_ENUM(engine::Haptics::Kind, "Haptics.Kind",
+            {{"Selection", engine::Haptics::Kind::Selection},
+             {"Success", engine::Haptics::Kind::Success},
+             {"Warning", engine::Haptics::Kind::Warning},
+             {"Failure", engine::Haptics::Kind::Failure},
+             {"LightImpact", engine::Haptics::Kind::LightImpact},
+             {"MediumImpact", engine::Haptics::Kind::MediumImpact},
+             {"HeavyImpact", engine::Haptics::Kind::HeavyImpact},
+             {"RigidImpact", engine::Haptics::Kind::RigidImpact},
+             {"SoftImpact", engine::Haptics::Kind::SoftImpact},
+             {"None", engine::Haptics::Kind::None}});
+
+RUBBLE_TYPE(HapticManager, "HapticManager", engine::Component) {
+    type.Method("Trigger", &HapticManager::Trigger);
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/DataAsset.h"
+
+namespace engine {
+class Sprite;
+}
+
+namespace game {
+
+// One map of the game. Its `name` is the key the save data uses (PlayerData.levelName and
+// the map's progress record).
+class MapData : public engine::DataAsset {
+public:
+    // Picture on the map screen.
+    const engine::Sprite* icon = nullptr;
+    // The content path of the map's scene ("scenes/map_1"): loaded by it, and the active map is
+    // recognised by comparing it with the active scene's path.
+    std::string scene;
+};
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "game/core/ProgressNode.h"
+
+namespace game {
+
+RUBBLE_ENUM(ProgressNode::Type, "ProgressNode.Type",
+            {{"Start", ProgressNode::Type::Start},
+             {"Clear", ProgressNode::Type::Clear},
+             {"Money", ProgressNode::Type::Money},
+             {"Diamond", ProgressNode::Type::Diamond}});
+
+RUBBLE_RECORD(ProgressNode, "ProgressNode") {
+    type.Field("type", &ProgressNode::type);
+    type.Field("percent", &ProgressNode::percent);
+    type.Field("amount", &ProgressNode::amount);
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/core/VehicleCategory.h"
+
+namespace game {
+
+VehicleData* VehicleCategory::Item(const std::string& name) const {
+    for (VehicleData* v : vehicles)
+        if (v && v->name == name) return v;
+    return nullptr;
+}
+
+RUBBLE_TYPE(VehicleCategory, "VehicleCategory", engine::DataAsset) {
+    type.Field("vehicles", &VehicleCategory::vehicles);
+}
+
+}  // namespace game
