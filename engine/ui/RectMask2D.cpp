@@ -1,0 +1,9 @@
+#include "engine/ui/RectMask2D.h"
+
+#include "engine/reflect/Codec.h"
+
+namespace engine {
+
+RUBBLE_TYPE(RectMask2D, "RectMask2D", engine::UiBehaviour) {}
+
+}  // namespace engine
