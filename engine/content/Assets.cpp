@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -19,6 +20,8 @@ struct Db {
     std::map<std::string, std::unique_ptr<DataAsset>> assets;
     std::vector<DataAsset*> loadOrder;
     std::map<std::string, std::unique_ptr<Template>> templates;
+    // Paths whose asset or template failed to load: reported once, not at every use.
+    std::set<std::string> failedAssets, failedTemplates;
     int ioErrors = 0;
 };
 Db& D() {
@@ -27,13 +30,20 @@ Db& D() {
 }
 
 // Data assets may refer to other assets and templates, never to scene objects.
+// Bad references are reported where they are written (the field's codec checks types).
 class AssetReadContext : public ReadContext {
 public:
     SceneObject* ResolveObject(const std::string&) override { return nullptr; }
-    Object* LoadAsset(const std::string& path, const TypeInfo* expected) override {
-        return Assets::LoadAsset(path, expected);
+    Object* LoadAsset(const std::string& path, const TypeInfo*) override {
+        DataAsset* a = Assets::LoadAsset(path);
+        if (!a) Error("no usable data asset at \"" + path + "\"");
+        return a;
     }
-    const Template* LoadTemplate(const std::string& path) override { return Assets::LoadTemplate(path); }
+    const Template* LoadTemplate(const std::string& path) override {
+        const Template* t = Assets::LoadTemplate(path);
+        if (!t) Error("no template at \"" + path + "\"");
+        return t;
+    }
 };
 
 constexpr size_t MAX_CONTENT_FILE = 64u << 20;
@@ -56,7 +66,9 @@ std::string Assets::FileOf(const std::string& contentPath) {
 const nlohmann::json* Assets::ReadJson(const std::string& contentPath) {
     Db& db = D();
     auto it = db.files.find(contentPath);
-    if (it != db.files.end()) return it->second.get();
+    if (it != db.files.end()) return it->second.get();  // null: failed before, already reported
+    // Failures are remembered as null entries so each is reported once.
+    db.files[contentPath] = nullptr;
     std::string file = FileOf(contentPath);
     if (file.empty()) {
         Log::Error("Content path \"", contentPath, "\" is not a path inside the content folder");
@@ -105,6 +117,8 @@ DataAsset* Assets::LoadAsset(const std::string& contentPath, const TypeInfo* exp
     if (it != db.assets.end()) {
         asset = it->second.get();
     } else {
+        if (db.failedAssets.count(contentPath)) return nullptr;
+        db.failedAssets.insert(contentPath);  // until it has loaded
         const nlohmann::json* doc = ReadJson(contentPath);
         if (!doc) return nullptr;
         std::string file = FileOf(contentPath);
@@ -129,6 +143,7 @@ DataAsset* Assets::LoadAsset(const std::string& contentPath, const TypeInfo* exp
             return nullptr;
         }
         made.release();
+        db.failedAssets.erase(contentPath);
         raw->SetAssetPath(contentPath);
         // Cached before its fields are read, so assets that refer to each other resolve.
         db.assets[contentPath] = std::unique_ptr<DataAsset>(raw);
@@ -162,11 +177,13 @@ const Template* Assets::LoadTemplate(const std::string& contentPath) {
     Db& db = D();
     auto it = db.templates.find(contentPath);
     if (it != db.templates.end()) return it->second.get();
+    if (db.failedTemplates.count(contentPath)) return nullptr;
     const nlohmann::json* doc = ReadJson(contentPath);
     if (!doc) return nullptr;
     if (!doc->is_object()) {
         Log::Error(FileOf(contentPath), ": /: expected an object node {\"name\": ..., \"components\": [...]}");
         db.ioErrors++;
+        db.failedTemplates.insert(contentPath);
         return nullptr;
     }
     auto t = std::make_unique<Template>(contentPath, FileOf(contentPath), *doc);
@@ -174,6 +191,10 @@ const Template* Assets::LoadTemplate(const std::string& contentPath) {
     db.templates[contentPath] = std::move(t);
     return out;
 }
+
+// Template fields are written as their content path. Defined here, beside the templates,
+// because the codec's room does not know what a template is.
+Json Codec<const Template*>::Write(const Template* v, const WriteContext&) { return v ? Json(v->Path()) : Json(nullptr); }
 
 void Assets::AddAsset(const std::string& contentPath, std::unique_ptr<DataAsset> asset) {
     asset->SetAssetPath(contentPath);
@@ -196,6 +217,8 @@ void Assets::Clear() {
     db.templates.clear();
     db.loadOrder.clear();
     db.assets.clear();
+    db.failedAssets.clear();
+    db.failedTemplates.clear();
 }
 
 }  // namespace engine

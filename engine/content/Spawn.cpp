@@ -37,14 +37,15 @@ SceneObject* Spawn(const Template* tpl, const Vec3& position, const Quat& rotati
     }
     SceneObject* root = BuildDormant(tpl);
     if (!root) return nullptr;
-    // Placed before it comes to life, so OnCreate sees its final pose.
+    // Placed before it comes to life, so OnCreate sees its final pose: attaching under an
+    // active parent already runs OnCreate, so the pose is set relative to the parent first.
     if (parent) {
-        root->SetParentInternal(&parent->owner(), false, -1);
-        root->transform.SetPositionAndRotation(position, rotation);
+        root->transform.SetLocalPositionAndRotation(parent->InverseTransformPoint(position),
+                                                    glm::inverse(parent->Rotation()) * rotation);
     } else {
         root->transform.SetLocalPositionAndRotation(position, rotation);
-        Runtime::Current().Attach(root, nullptr);
     }
+    Runtime::Current().Attach(root, parent);
     return root;
 }
 
@@ -94,8 +95,10 @@ SceneObject* Clone(const SceneObject& source, Transform* parent) {
     Vec3 position = source.transform.Position();
     Quat rotation = source.transform.Rotation();
     if (parent) {
-        copy->SetParentInternal(&parent->owner(), false, -1);
-        copy->transform.SetPositionAndRotation(position, rotation);
+        // Posed before attaching, which brings it to life (as in Spawn).
+        copy->transform.SetLocalPositionAndRotation(parent->InverseTransformPoint(position),
+                                                    glm::inverse(parent->Rotation()) * rotation);
+        Runtime::Current().Attach(copy, parent);
     } else {
         copy->transform.SetLocalPositionAndRotation(position, rotation);
         copy->transform.SetLocalScale(source.transform.LossyScale());

@@ -18,7 +18,10 @@ public:
     const std::string& File() const { return file_; }
     const nlohmann::json& Root() const { return root_; }
     // The root object's name.
-    std::string Name() const { return root_.value("name", std::string("Object")); }
+    std::string Name() const {
+        auto it = root_.find("name");
+        return it != root_.end() && it->is_string() ? it->get<std::string>() : std::string("Object");
+    }
 
 private:
     std::string path_;

@@ -1,5 +1,7 @@
 #include "engine/content/TreeBuilder.h"
 
+#include <algorithm>
+
 #include "engine/content/Assets.h"
 #include "engine/content/Generators.h"
 #include "engine/core/Component.h"
@@ -18,6 +20,13 @@ struct TreeBuilder::Scope {
     SceneObject* root = nullptr;         // a template or single tree
     std::vector<SceneObject*> roots;     // a scene
     bool isScene = false;
+    // Parts of an instance copy that were written in the instancing node's file.
+    struct Origin {
+        std::string inner;  // JSON pointer inside the copy
+        size_t scope;       // where it was written
+        std::string outer;  // and its JSON pointer there
+    };
+    std::vector<Origin> origins;
 };
 
 struct TreeBuilder::Pending {
@@ -34,9 +43,14 @@ class BuildContext : public ReadContext {
 public:
     explicit BuildContext(const void* scope) : scope_(scope) {}
     std::function<SceneObject*(const std::string&)> resolve;
+    std::function<void(std::string&, std::string&)> locate;
     SceneObject* ResolveObject(const std::string& path) override { return resolve(path); }
-    Object* LoadAsset(const std::string& path, const TypeInfo* expected) override {
-        return Assets::LoadAsset(path, expected);
+    // A bad reference is reported here, where it is written; the field's codec checks the
+    // asset's type and reports a mismatch here too.
+    Object* LoadAsset(const std::string& path, const TypeInfo*) override {
+        DataAsset* a = Assets::LoadAsset(path);
+        if (!a) Error("no usable data asset at \"" + path + "\"");
+        return a;
     }
     const Template* LoadTemplate(const std::string& path) override {
         const Template* t = Assets::LoadTemplate(path);
@@ -44,9 +58,20 @@ public:
         return t;
     }
 
+protected:
+    void Locate(std::string& file, std::string& pointer) const override {
+        if (locate) locate(file, pointer);
+    }
+
 private:
     const void* scope_;
 };
+
+std::string JoinPointer(const std::vector<std::string>& pointer) {
+    std::string out;
+    for (auto& p : pointer) out += "/" + p;
+    return out;
+}
 
 void SetPointer(ReadContext& ctx, const std::vector<std::string>& pointer) {
     for (auto& p : pointer) ctx.Push(p);
@@ -63,8 +88,25 @@ bool ReadVec3(const json& node, const char* key, Vec3& out, ReadContext& ctx) {
 TreeBuilder::TreeBuilder() = default;
 TreeBuilder::~TreeBuilder() = default;
 
+void TreeBuilder::Locate(size_t scope, std::string& file, std::string& pointer) const {
+    // Follow the longest matching origin outwards (instances nest).
+    for (int guard = 0; guard < 64; ++guard) {
+        const Scope::Origin* best = nullptr;
+        for (const auto& o : scopes_[scope]->origins) {
+            const bool under = pointer.compare(0, o.inner.size(), o.inner) == 0 &&
+                               (pointer.size() == o.inner.size() || pointer[o.inner.size()] == '/');
+            if (under && (!best || o.inner.size() > best->inner.size())) best = &o;
+        }
+        if (!best) return;
+        pointer = best->outer + pointer.substr(best->inner.size());
+        scope = best->scope;
+        file = scopes_[scope]->file;
+    }
+}
+
 void TreeBuilder::Report(size_t scope, const std::vector<std::string>& pointer, const std::string& what) {
     BuildContext ctx(nullptr);
+    ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
     ctx.SetFile(scopes_[scope]->file);
     SetPointer(ctx, pointer);
     ctx.Error(what);
@@ -121,10 +163,23 @@ SceneObject* TreeBuilder::BuildInstance(const json& node, size_t scope, SceneObj
         Report(scope, p, "no template at \"" + path + "\"");
         return nullptr;
     }
-    // The instance is a copy of the template's root with this node's overrides applied.
+    if (std::find(instancing_.begin(), instancing_.end(), path) != instancing_.end()) {
+        auto p = pointer;
+        p.push_back("template");
+        Report(scope, p, "template \"" + path + "\" instances itself");
+        return nullptr;
+    }
+    // The instance is a copy of the template's root with this node's overrides applied. What
+    // the node adds is remembered as written here, so its problems are reported here.
+    auto inner = std::make_unique<Scope>();
+    inner->file = tpl->File();
+    const std::string at = JoinPointer(pointer);
     json copy = tpl->Root();
-    for (const char* key : {"name", "active", "layer", "position", "rotation", "scale"})
-        if (node.contains(key)) copy[key] = node[key];
+    for (const char* key : {"name", "active", "layer", "position", "rotation", "scale"}) {
+        if (!node.contains(key)) continue;
+        copy[key] = node[key];
+        inner->origins.push_back({std::string("/") + key, scope, at + "/" + key});
+    }
     for (const char* key : {"components", "children"}) {
         if (!node.contains(key)) continue;
         if (!node[key].is_array()) {
@@ -133,8 +188,12 @@ SceneObject* TreeBuilder::BuildInstance(const json& node, size_t scope, SceneObj
             Report(scope, p, "expected a list");
             continue;
         }
-        if (!copy.contains(key)) copy[key] = json::array();
-        for (auto& item : node[key]) copy[key].push_back(item);
+        if (!copy.contains(key) || !copy[key].is_array()) copy[key] = json::array();
+        for (size_t j = 0; j < node[key].size(); ++j) {
+            inner->origins.push_back({"/" + std::string(key) + "/" + std::to_string(copy[key].size()), scope,
+                                      at + "/" + key + "/" + std::to_string(j)});
+            copy[key].push_back(node[key][j]);
+        }
     }
     if (node.contains("set")) {
         if (!node["set"].is_object()) {
@@ -143,21 +202,24 @@ SceneObject* TreeBuilder::BuildInstance(const json& node, size_t scope, SceneObj
             Report(scope, p, "expected an object of overrides {\"Path:Component.field\": value}");
         } else {
             for (auto it = node["set"].begin(); it != node["set"].end(); ++it) {
-                std::string error;
-                if (!ApplyOverride(copy, it.key(), it.value(), error)) {
+                std::string error, target;
+                if (!ApplyOverride(copy, it.key(), it.value(), error, &target)) {
                     auto p = pointer;
                     p.push_back("set");
                     p.push_back(it.key());
                     Report(scope, p, error);
+                } else {
+                    inner->origins.push_back({target, scope, at + "/set/" + it.key()});
                 }
             }
         }
     }
     owned_.push_back(std::move(copy));
-    auto inner = std::make_unique<Scope>();
-    inner->file = tpl->File();
     scopes_.push_back(std::move(inner));
-    return BuildNode(owned_.back(), scopes_.size() - 1, parent, {});
+    instancing_.push_back(path);
+    SceneObject* object = BuildNode(owned_.back(), scopes_.size() - 1, parent, {});
+    instancing_.pop_back();
+    return object;
 }
 
 SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject* parent,
@@ -169,6 +231,7 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
     if (node.contains("template")) return BuildInstance(node, scope, parent, pointer);
 
     BuildContext ctx(nullptr);
+    ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
     ctx.SetFile(scopes_[scope]->file);
     SetPointer(ctx, pointer);
     const int errorsBefore = ctx.ErrorCount();
@@ -269,6 +332,7 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
             Report(scope, p, "unknown generator " + (g.is_object() && g.contains("kind") ? g["kind"].dump() : "(no kind)"));
         } else {
             BuildContext gctx(nullptr);
+            gctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
             gctx.SetFile(scopes_[scope]->file);
             SetPointer(gctx, p);
             owned_.push_back(json::array());
@@ -289,6 +353,8 @@ bool TreeBuilder::Finish() {
     for (auto& pending : pending_) {
         Scope& sc = *scopes_[pending.scope];
         BuildContext ctx(&sc);
+        const size_t scope = pending.scope;
+        ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
         ctx.SetFile(sc.file);
         SetPointer(ctx, pending.pointer);
         ctx.resolve = [&sc](const std::string& path) -> SceneObject* {
@@ -329,15 +395,24 @@ bool TreeBuilder::Finish() {
 // Overrides
 
 namespace {
-json* FindChild(json& node, const std::string& name) {
-    if (!node.contains("children") || !node["children"].is_array()) return nullptr;
-    for (auto& c : node["children"])
-        if (c.is_object() && c.value("name", std::string()) == name) return &c;
-    return nullptr;
+// The string under key, or "" (json::value throws when the key holds another type).
+std::string StringAt(const json& node, const char* key) {
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Index of the child node with the name, or -1.
+int FindChild(json& node, const std::string& name) {
+    if (!node.contains("children") || !node["children"].is_array()) return -1;
+    auto& children = node["children"];
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i].is_object() && StringAt(children[i], "name") == name) return static_cast<int>(i);
+    return -1;
 }
 }  // namespace
 
-bool ApplyOverride(json& root, const std::string& key, const json& value, std::string& error) {
+bool ApplyOverride(json& root, const std::string& key, const json& value, std::string& error,
+                   std::string* targetPointer) {
     size_t colon = key.find(':');
     if (colon == std::string::npos) {
         error = "override key must look like \"Child/Path:Component.field\" or \"Child/Path:active\"";
@@ -346,34 +421,40 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
     std::string objectPath = key.substr(0, colon);
     std::string rest = key.substr(colon + 1);
     json* node = &root;
+    std::string pointer;  // of the value being set, inside root
     size_t start = 0;
     while (start < objectPath.size()) {
         size_t slash = objectPath.find('/', start);
         std::string name = objectPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        json* child = FindChild(*node, name);
-        if (!child) {
+        const int child = FindChild(*node, name);
+        if (child < 0) {
             error = "no child \"" + name + "\" in the template for override \"" + key + "\"";
             return false;
         }
-        node = child;
+        pointer += "/children/" + std::to_string(child);
+        node = &(*node)["children"][static_cast<size_t>(child)];
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
     for (const char* plain : {"active", "name", "layer", "position", "rotation", "scale"}) {
         if (rest == plain) {
             (*node)[plain] = value;
+            if (targetPointer) *targetPointer = pointer + "/" + plain;
             return true;
         }
     }
     size_t dot = rest.find_first_of(".[");
     std::string typeName = rest.substr(0, dot);
     json* comp = nullptr;
-    if (node->contains("components") && (*node)["components"].is_array())
-        for (auto& c : (*node)["components"])
-            if (c.is_object() && c.value("type", std::string()) == typeName) {
-                comp = &c;
+    if (node->contains("components") && (*node)["components"].is_array()) {
+        auto& list = (*node)["components"];
+        for (size_t ci = 0; ci < list.size(); ++ci)
+            if (list[ci].is_object() && StringAt(list[ci], "type") == typeName) {
+                comp = &list[ci];
+                pointer += "/components/" + std::to_string(ci);
                 break;
             }
+    }
     if (!comp) {
         error = "no " + typeName + " component at \"" + objectPath + "\" for override \"" + key + "\"";
         return false;
@@ -391,6 +472,7 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
             std::string name = rest.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
             if (!target->is_object()) *target = json::object();
             target = &(*target)[name];
+            pointer += "/" + name;
             i = end == std::string::npos ? rest.size() : end;
         } else if (rest[i] == '[') {
             size_t end = rest.find(']', i);
@@ -398,12 +480,18 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
                 error = "unclosed [ in override \"" + key + "\"";
                 return false;
             }
-            size_t index = std::stoul(rest.substr(i + 1, end - i - 1));
+            const std::string digits = rest.substr(i + 1, end - i - 1);
+            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+                error = "bad index [" + digits + "] in override \"" + key + "\"";
+                return false;
+            }
+            size_t index = std::stoul(digits);
             if (!target->is_array() || index >= target->size()) {
                 error = "index " + std::to_string(index) + " is past the end of the list in override \"" + key + "\"";
                 return false;
             }
             target = &(*target)[index];
+            pointer += "/" + std::to_string(index);
             i = end + 1;
         } else {
             error = "bad override key \"" + key + "\"";
@@ -411,6 +499,7 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
         }
     }
     *target = value;
+    if (targetPointer) *targetPointer = pointer;
     return true;
 }
 

@@ -49,14 +49,19 @@ private:
     SceneObject* BuildInstance(const nlohmann::json& node, size_t scope, SceneObject* parent,
                                const std::vector<std::string>& pointer);
     void Report(size_t scope, const std::vector<std::string>& pointer, const std::string& what);
+    // Maps a problem inside an instance copy back to the file and JSON path it was written at.
+    void Locate(size_t scope, std::string& file, std::string& pointer) const;
 
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> pending_;
     std::deque<nlohmann::json> owned_;  // instance copies that pending reads point into
+    std::vector<std::string> instancing_;  // templates being expanded, outermost first
     int errors_ = 0;
 };
 
 // Applies one override ("Path:Component.field[1].x" = value) to a copy of a node.
-bool ApplyOverride(nlohmann::json& node, const std::string& key, const nlohmann::json& value, std::string& error);
+// targetPointer (optional) receives the JSON pointer of the value it set.
+bool ApplyOverride(nlohmann::json& node, const std::string& key, const nlohmann::json& value, std::string& error,
+                   std::string* targetPointer = nullptr);
 
 }  // namespace engine

@@ -65,19 +65,29 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
     bool Valid() const { return static_cast<bool>(handle_); }
 
-    // Awaiting a routine runs it in place until it ends.
+    // Awaiting a routine runs it in place until it ends. The awaiting routine owns it from
+    // then on (the temporary Routine gives it up), so stopping the outer routine frees the
+    // whole chain exactly once.
     struct Awaiter {
         Handle child;
-        bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept {
-            parent.promise().child = child;
-            parent.promise().wait = WaitKind::None;
-            child.promise().parent = parent;
+        Handle parent{};
+        bool await_ready() const noexcept { return !child; }
+        std::coroutine_handle<> await_suspend(Handle p) noexcept {
+            parent = p;
+            p.promise().child = child;
+            p.promise().wait = WaitKind::None;
+            child.promise().parent = p;
             return child;
         }
-        void await_resume() noexcept {}
+        void await_resume() noexcept {
+            // The child has ended: free it now rather than with the parent.
+            if (parent && parent.promise().child) {
+                parent.promise().child.destroy();
+                parent.promise().child = {};
+            }
+        }
     };
-    Awaiter operator co_await() && { return Awaiter{handle_}; }
+    Awaiter operator co_await() && { return Awaiter{Release()}; }
 
     // The innermost routine that is currently waiting.
     static Handle Leaf(Handle root);

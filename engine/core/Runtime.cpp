@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -268,14 +269,44 @@ Scene& Runtime::ReplaceActiveScene(std::string name, std::string path) {
 }
 
 void Runtime::TearDownScene(Scene& scene) {
-    // Everything in the scene gets OnDisable then OnDestroy before it is freed.
-    std::vector<SceneObject*> roots = scene.Roots();
-    for (SceneObject* r : roots) DeactivateTree(*r);
-    for (SceneObject* r : roots) {
-        r->MarkDestroying();
-        DestroyObjectTree(*r);
+    // Everything in the scene gets OnDisable then OnDestroy before it is freed. Handlers may
+    // make new objects in this scene (an effect spawned from OnDestroy); those go the same
+    // way in a further pass, so nothing freed is left in a hook list.
+    constexpr int MAX_PASSES = 16;
+    std::unordered_set<const SceneObject*> done;  // looked up, never iterated
+    for (int pass = 0;; ++pass) {
+        std::vector<SceneObject*> roots;
+        for (SceneObject* r : scene.Roots())
+            if (!done.count(r)) roots.push_back(r);
+        if (roots.empty()) break;
+        if (pass == MAX_PASSES) {
+            Log::Error("Scene \"", scene.Name(), "\": objects keep spawning while it is torn down; freeing ",
+                       roots.size(), " without their calls");
+            for (SceneObject* r : roots) UnhookTree(*r);
+            break;
+        }
+        for (SceneObject* r : roots) DeactivateTree(*r);
+        for (SceneObject* r : roots) {
+            r->MarkDestroying();
+            DestroyObjectTree(*r);
+            done.insert(r);
+        }
     }
     scene.FreeObjects();
+}
+
+void Runtime::UnhookTree(SceneObject& o) {
+    for (size_t i = 0; i < o.transform.children_.size(); ++i) UnhookTree(o.transform.children_[i]->owner());
+    o.activeInHierarchy_ = false;
+    for (auto& c : o.components_) {
+        if (c->routineCount_ > 0) KillRoutinesOf(*c);
+        if (c->callCount_ > 0) CancelCalls(*c);
+        for (uint32_t b = 0; b < kHookCount; ++b)
+            if (c->hookMask_ & (1u << b)) ListFor(1u << b).Remove(c.get());
+        c->hookMask_ = 0;
+        c->enableCalled_ = false;
+        c->destroyedCalled_ = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -499,7 +530,8 @@ void Runtime::RunScheduledCalls() {
             c.dead = true;
             continue;
         }
-        if (now + 1e-9 >= c.due) due.push_back(i);
+        // Same tolerance as routine waits: a call due at a frame's time runs in that frame.
+        if (now + 1e-6 >= c.due) due.push_back(i);
     }
     std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return calls_[a].due < calls_[b].due; });
     for (size_t idx : due) {

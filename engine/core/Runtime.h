@@ -137,6 +137,7 @@ private:
     void DestroyComponent(Component& c);
     void KillRoutinesOf(Component& c);
     void TearDownScene(Scene& scene);
+    void UnhookTree(SceneObject& object);  // drops a tree from every list without calls
     HookList& ListFor(uint32_t bit);
     uint32_t* TypeHooksFor(const Component& c);
 

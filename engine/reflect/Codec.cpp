@@ -14,8 +14,10 @@ namespace engine {
 void ReadContext::Error(const std::string& what) {
     errors_++;
     totalErrors_++;
-    std::string where = file_.empty() ? std::string("<content>") : file_;
-    Log::Error(where, ": ", Pointer().empty() ? "/" : Pointer(), ": ", what);
+    std::string where = file_, pointer = Pointer();
+    Locate(where, pointer);
+    if (where.empty()) where = "<content>";
+    Log::Error(where, ": ", pointer.empty() ? "/" : pointer, ": ", what);
 }
 
 std::string ReadContext::Pointer() const {
@@ -162,18 +164,16 @@ SceneObject* ReadObjectRef(const Json& v, ReadContext& ctx, std::string* compone
 
 Component* FindComponent(SceneObject& object, const std::string& typeName, const TypeInfo* wanted,
                          bool (*isWanted)(Component*)) {
+    // A named type also finds its subclasses ("Collider" finds a BoxCollider), like a
+    // GetComponent of that type would.
+    const TypeInfo* named = typeName.empty() ? nullptr : TypeRegistry::Find(typeName);
     for (auto& c : object.Components()) {
+        const TypeInfo* t = TypeRegistry::Of(*c);
         if (!typeName.empty()) {
-            const TypeInfo* t = TypeRegistry::Of(*c);
-            if (t ? t->name == typeName : c->TypeName() == typeName) {
-                if (isWanted(c.get())) return c.get();
-            }
-            continue;
+            const bool nameFits = named ? t && t->IsA(named) : c->TypeName() == typeName;
+            if (!nameFits) continue;
         }
-        if (wanted) {
-            const TypeInfo* t = TypeRegistry::Of(*c);
-            if (t && t->IsA(wanted)) return c.get();
-        }
+        if (wanted && t && t->IsA(wanted)) return c.get();
         if (isWanted(c.get())) return c.get();
     }
     return nullptr;
@@ -317,6 +317,12 @@ bool Codec<EventList>::Read(const Json& v, EventList& out, ReadContext& ctx) {
             ok = false;
             continue;
         }
+        if (b.contains("target") && !b["target"].is_string()) {
+            PathScope s2(ctx, "target");
+            ctx.Error("expected a path to the target object, got " + codec::Describe(b["target"]));
+            ok = false;
+            continue;
+        }
         std::string targetPath = b.value("target", std::string());
         SceneObject* object = ctx.ResolveObject(targetPath);
         if (!object) {
@@ -411,6 +417,9 @@ Json Codec<EventList>::Write(const EventList& v, const WriteContext& ctx) {
     for (auto& b : v.Bindings()) {
         Json j = Json::object();
         Object* t = b.target.Get();
+        // A binding whose target is gone is skipped when invoked; written without a target
+        // it would read back bound to the root.
+        if (!t) continue;
         if (auto* c = dynamic_cast<Component*>(t)) {
             j["target"] = ctx.PathOf(&c->owner());
             j["component"] = b.type ? b.type->name : c->TypeName();

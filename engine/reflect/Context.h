@@ -38,6 +38,11 @@ public:
     void Push(size_t index) { path_.push_back(std::to_string(index)); }
     void Pop() { path_.pop_back(); }
 
+protected:
+    // Lets a loader point a problem at where the value was really written (the overrides of a
+    // template instance live in another file than the template).
+    virtual void Locate(std::string& /*file*/, std::string& /*pointer*/) const {}
+
 private:
     std::string file_;
     std::vector<std::string> path_;
