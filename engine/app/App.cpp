@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/ProjectLoader.h"
@@ -102,12 +103,14 @@ int App::Run(const AppOptions& options) {
     SaveStore::SetDirectory(options.saveDir.empty() ? SaveStore::DefaultDataDirectory()
                                                      : std::filesystem::path(options.saveDir));
     for (auto& hook : Hooks()) hook(options);
+    bool windowed = !options.headless && Windowed() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    // Before the start scene, so the sounds that play as it loads go to the chosen output.
+    AudioSystem::StartOutput({windowed, options.audioOut, options.mute});
     std::string scene = options.scene.empty() ? ProjectSettings::Get().startScene : options.scene;
     if (!SceneManager::LoadNow(scene)) {
         Log::Error("cannot load the start scene \"", scene, "\"");
         return 1;
     }
-    bool windowed = !options.headless && Windowed() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     if (!options.headless && !windowed && !options.quiet)
         std::printf("no display or no windowed backend: running headless\n");
     int status = windowed ? Windowed()(options, rt) : RunHeadless(options, rt);

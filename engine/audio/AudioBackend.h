@@ -88,6 +88,11 @@ public:
     // a device without its own clock mixes dt worth of sound.
     virtual void Update(float dt) = 0;
 
+    // Holds every sound where it is (true) or lets them go on (false). Delays and
+    // positions stand still while paused; a sound card stops drawing samples.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool IsPaused() const = 0;
+
 protected:
     // What a voice is set to; both backends keep the same record.
     struct VoiceSettings {

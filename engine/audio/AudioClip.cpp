@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "engine/content/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -26,6 +29,30 @@ struct SoundFile {
 
 void Report(std::string* error, const std::string& message) {
     if (error) *error = message;
+}
+
+constexpr const char* GENERATED_PREFIX = "sounds/";
+
+std::string& GeneratedDir() {
+    static std::string dir = RUBBLE_GENERATED_DIR;
+    return dir;
+}
+
+// Opened clips by file, for the whole process: content names the same sound from many
+// places, and its samples should be read once. Ordered by path, never iterated for play.
+std::map<std::string, std::shared_ptr<AudioClip>>& ContentClips() {
+    static std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    return clips;
+}
+
+// A relative path that stays inside its folder: no empty, "." or ".." parts, no backslashes.
+bool IsInsideFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part.empty() || part == "." || part == "..") return false;
+    return path.back() != '/';
 }
 
 }  // namespace
@@ -61,6 +88,45 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
     clip->samples_ = std::move(samples);
     clip->loaded_ = true;
     return clip;
+}
+
+void AudioClip::SetGeneratedRoot(std::string dir) {
+    GeneratedDir() = std::move(dir);
+}
+
+const std::string& AudioClip::GeneratedRoot() {
+    return GeneratedDir();
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromContent(const std::string& contentPath, std::string* error) {
+    if (!IsInsideFolder(contentPath)) {
+        Report(error, "\"" + contentPath +
+                          "\" is not a sound path (expected e.g. \"sounds/coin\" or \"audio/theme.ogg\")");
+        return nullptr;
+    }
+    const bool generated = contentPath.rfind(GENERATED_PREFIX, 0) == 0;
+    const std::string base = (generated ? GeneratedDir() : Assets::ContentRoot()) + "/" + contentPath;
+    std::vector<std::string> candidates;
+    if (std::filesystem::path(contentPath).has_extension()) {
+        candidates.push_back(base);
+    } else {
+        for (const char* ext : {".wav", ".ogg", ".flac"}) candidates.push_back(base + ext);
+    }
+    auto& cache = ContentClips();
+    for (const std::string& file : candidates) {
+        const auto it = cache.find(file);
+        if (it != cache.end()) return it->second;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        std::shared_ptr<AudioClip> clip = Load(file, error);
+        if (!clip) return nullptr;
+        clip->contentPath_ = contentPath;
+        cache[file] = clip;
+        return clip;
+    }
+    Report(error, "no sound \"" + contentPath + "\" (looked for " + candidates.front() +
+                      (candidates.size() > 1 ? " and the same as .ogg, .flac" : "") + ")");
+    return nullptr;
 }
 
 float AudioClip::Length() const {

@@ -19,6 +19,16 @@ public:
     // Returns null if channels or frequency is not positive or the samples are not whole frames.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, int frequency,
                                                   std::vector<float> samples);
+    // A clip named the way content names it: "sounds/coin" is a sound synthesised at build
+    // time (<generated>/sounds/coin.wav); any other path is a file under the content folder
+    // ("audio/theme.ogg"). Without an extension .wav, .ogg and .flac are tried in turn.
+    // Each file is opened once per process and the clip shared. Null, with the reason in
+    // *error when given, when there is no such sound or the path leaves its folder.
+    static std::shared_ptr<AudioClip> FromContent(const std::string& contentPath,
+                                                  std::string* error = nullptr);
+    // Where "sounds/..." clips are looked for (default RUBBLE_GENERATED_DIR).
+    static void SetGeneratedRoot(std::string dir);
+    static const std::string& GeneratedRoot();
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -27,6 +37,8 @@ public:
     const std::string& Name() const { return name_; }
     // The file it came from; empty for a clip made in memory.
     const std::string& Path() const { return path_; }
+    // The content path it was found by ("sounds/coin"); empty when not found that way.
+    const std::string& ContentPath() const { return contentPath_; }
     // Length in sample frames (samples per channel).
     std::int64_t SampleCount() const { return frames_; }
     int Channels() const { return channels_; }
@@ -54,6 +66,7 @@ private:
 
     std::string name_;
     std::string path_;
+    std::string contentPath_;
     std::int64_t frames_ = 0;
     int channels_ = 0;
     int frequency_ = 0;

@@ -6,7 +6,21 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/content/Assets.h"
+#include "engine/core/Log.h"
+
 namespace engine {
+
+RUBBLE_RECORD(AudioMixer::GroupInfo, "AudioMixer.GroupInfo") {
+    type.Field("name", &AudioMixer::GroupInfo::name);
+    type.Field("parent", &AudioMixer::GroupInfo::parent);
+    type.Field("param", &AudioMixer::GroupInfo::param);
+    type.Field("volume", &AudioMixer::GroupInfo::volume);
+}
+
+RUBBLE_TYPE(AudioMixer, "AudioMixer", DataAsset) {
+    type.Field("groups", &AudioMixer::groupInfos);
+}
 
 float AudioMixer::DecibelsToGain(float decibels) {
     if (!(decibels > SILENCE_DB)) return 0.0f;  // also catches NaN
@@ -74,19 +88,23 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, cons
         problem("groups", "expected a non-empty list of groups");
         return finish(nullptr);
     }
+    // Entries already reported here are passed over when the groups are built, so each
+    // problem is told once and later entries keep their indexes.
+    std::vector<bool> reported;
     for (std::size_t i = 0; i < groups->size(); ++i) {
         const nlohmann::json& g = (*groups)[i];
         const std::string at = "groups[" + std::to_string(i) + "]";
+        GroupInfo info;
         if (!g.is_object()) {
             problem(at, "expected an object");
+            mixer->groupInfos.push_back(info);
+            reported.push_back(true);
             continue;
         }
-        std::string groupName, parentName, param;
-        float volume = 0.0f;
         for (const auto& [key, value] : g.items()) {
-            std::string* text = key == "name"     ? &groupName
-                                : key == "parent" ? &parentName
-                                : key == "param"  ? &param
+            std::string* text = key == "name"     ? &info.name
+                                : key == "parent" ? &info.parent
+                                : key == "param"  ? &info.param
                                                   : nullptr;
             if (text) {
                 if (value.is_string() && !value.get<std::string>().empty()) {
@@ -96,7 +114,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, cons
                 }
             } else if (key == "volume") {
                 if (value.is_number()) {
-                    volume = value.get<float>();
+                    info.volume = value.get<float>();
                 } else {
                     problem(at + ".volume", "expected a number (decibels)");
                 }
@@ -104,32 +122,75 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, cons
                 problem(at + "." + key, "unknown key (expected name, parent, param, volume)");
             }
         }
-        if (groupName.empty()) {
-            if (!g.contains("name")) problem(at + ".name", "missing");
-            continue;
-        }
-        if (mixer->FindGroup(groupName)) {
-            problem(at + ".name", "group \"" + groupName + "\" is listed twice");
-            continue;
-        }
-        std::shared_ptr<AudioMixerGroup> parent;
-        if (!parentName.empty()) {
-            parent = mixer->FindGroup(parentName);
-            if (!parent) {
-                problem(at + ".parent",
-                        "unknown group \"" + parentName + "\" (a parent must be listed before its children)");
-                continue;
-            }
-        }
-        auto group = mixer->AddGroup(groupName, parent);
-        group->SetVolumeDecibels(volume);
-        if (!param.empty() && !mixer->ExposeVolume(param, group))
-            problem(at + ".param", "parameter \"" + param + "\" is exposed twice");
+        mixer->groupInfos.push_back(info);
+        reported.push_back(info.name.empty() && g.contains("name"));
     }
+    std::vector<std::string> built;
+    mixer->BuildGroups(built, &reported);
+    for (const std::string& p : built) problems.push_back(source + ": " + p);
     return finish(mixer);
 }
 
-AudioMixer::AudioMixer(std::string name) : name_(std::move(name)) {}
+AudioMixer::AudioMixer(std::string mixerName) {
+    name = std::move(mixerName);
+}
+
+void AudioMixer::BuildGroups(std::vector<std::string>& problems, const std::vector<bool>* skip) {
+    for (std::size_t i = 0; i < groupInfos.size(); ++i) {
+        const GroupInfo& info = groupInfos[i];
+        const std::string at = "groups[" + std::to_string(i) + "]";
+        if (skip && i < skip->size() && (*skip)[i]) continue;
+        if (info.name.empty()) {
+            problems.push_back(at + ".name: missing");
+            continue;
+        }
+        if (FindGroup(info.name)) {
+            problems.push_back(at + ".name: group \"" + info.name + "\" is listed twice");
+            continue;
+        }
+        std::shared_ptr<AudioMixerGroup> parent;
+        if (!info.parent.empty()) {
+            parent = FindGroup(info.parent);
+            if (!parent) {
+                problems.push_back(at + ".parent: unknown group \"" + info.parent +
+                                   "\" (a parent must be listed before its children)");
+                continue;
+            }
+        }
+        auto group = AddGroup(info.name, parent);
+        group->SetVolumeDecibels(info.volume);
+        if (!info.param.empty() && !ExposeVolume(info.param, group))
+            problems.push_back(at + ".param: parameter \"" + info.param + "\" is exposed twice");
+    }
+}
+
+void AudioMixer::OnLoaded() {
+    std::vector<std::string> problems;
+    if (groupInfos.empty()) problems.push_back("groups: expected a non-empty list of groups");
+    BuildGroups(problems);
+    const std::string file = Assets::FileOf(AssetPath());
+    for (const std::string& p : problems) {
+        Log::Error(file.empty() ? AssetPath() : file, ": ", p);
+        Assets::CountError();
+    }
+}
+
+AudioMixer* AudioMixer::Main() {
+    // Held weakly: the asset database may be cleared (tests switch content folders).
+    static Ref<AudioMixer> main;
+    if (AudioMixer* m = main.Get()) return m;
+    AudioMixer* mixer = Assets::Load<AudioMixer>(MAIN_PATH);
+    if (!mixer) {
+        Log::Error("audio: no mixer at \"", MAIN_PATH, "\"; sounds play through a bare \"Master\" group");
+        // Stands in for the file until the asset database is cleared, so this is said once.
+        auto fallback = std::make_unique<AudioMixer>("Fallback");
+        fallback->AddGroup("Master");
+        mixer = fallback.get();
+        Assets::AddAsset(MAIN_PATH, std::move(fallback));
+    }
+    main = Ref<AudioMixer>(mixer);
+    return mixer;
+}
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(const std::string& name,
                                                       const std::shared_ptr<AudioMixerGroup>& parent) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/DataAsset.h"
+#include "engine/reflect/Codec.h"
 
 namespace engine {
 
@@ -17,10 +19,28 @@ namespace engine {
 //    "groups": [{"name": "Master"},
 //               {"name": "Music", "parent": "Master", "param": "Music Volume", "volume": 0}]}
 // A parent is listed before its children; "volume" (dB, default 0) is the starting level.
-class AudioMixer {
+// It is a data asset ("AudioMixer"), so content refers to it by path ("data/audio/mixer");
+// the groups are built once its fields have been read.
+class AudioMixer : public DataAsset {
 public:
     // At or below this level a group is silent.
     static constexpr float SILENCE_DB = -80.0f;
+    // The content path of the game's mixer.
+    static constexpr const char* MAIN_PATH = "data/audio/mixer";
+
+    // One entry of the "groups" list as content writes it.
+    struct GroupInfo {
+        RUBBLE_RECORD_MARK;
+        std::string name;
+        std::string parent;   // empty: a top group
+        std::string param;    // empty: not exposed
+        float volume = 0.0f;  // starting level, dB
+    };
+
+    // The game's mixer (content "data/audio/mixer"), loaded on first use. Never null: when
+    // that file cannot be loaded (an error line says why) it is a mixer with one group,
+    // "Master", and no parameters.
+    static AudioMixer* Main();
 
     // 10^(dB/20), and 0 at SILENCE_DB or below.
     static float DecibelsToGain(float decibels);
@@ -34,9 +54,13 @@ public:
     static std::shared_ptr<AudioMixer> FromJson(const nlohmann::json& doc, const std::string& source,
                                                 std::string* error = nullptr);
 
-    explicit AudioMixer(std::string name = "Mixer");
+    explicit AudioMixer(std::string mixerName = "Mixer");
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return name; }
+
+    // The groups as content lists them ("groups"); read by OnLoaded, which builds them.
+    std::vector<GroupInfo> groupInfos;
+    void OnLoaded() override;
 
     // Adds a group under parent (null for a top group; it must belong to this mixer).
     // Returns null when the name is taken or the parent is not one of this mixer's groups.
@@ -69,8 +93,10 @@ private:
     };
     const Parameter* FindParameter(const std::string& name) const;
     bool Owns(const std::shared_ptr<AudioMixerGroup>& group) const;
+    // Adds the groups of groupInfos (but those marked in skip); each problem is
+    // "groups[i].key: what".
+    void BuildGroups(std::vector<std::string>& problems, const std::vector<bool>* skip = nullptr);
 
-    std::string name_;
     std::vector<std::shared_ptr<AudioMixerGroup>> groups_;
     std::vector<Parameter> parameters_;
 };

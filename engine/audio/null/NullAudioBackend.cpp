@@ -115,7 +115,7 @@ void NullAudioBackend::SetListener(const glm::vec3& position, const glm::vec3&, 
 }
 
 void NullAudioBackend::Update(float dt) {
-    if (!(dt > 0.0f)) return;
+    if (paused_ || !(dt > 0.0f)) return;
     for (auto& [id, v] : voices_) {
         if (!v.playing) continue;
         double t = dt;

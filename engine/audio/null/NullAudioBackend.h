@@ -35,6 +35,8 @@ public:
 
     void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
     void Update(float dt) override;
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool IsPaused() const override { return paused_; }
 
     // Number of voices playing (delayed ones included).
     int PlayingCount() const;
@@ -53,6 +55,7 @@ private:
     std::map<VoiceId, Voice> voices_;
     VoiceId nextId_ = 1;
     glm::vec3 listener_{0.0f};
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -53,6 +53,10 @@ struct OpenALAudioBackend::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+    bool paused = false;
+    // ALC_SOFT_pause_device, for a sound card (the loopback device only mixes in Update).
+    LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
+    LPALCDEVICERESUMESOFT resumeDevice = nullptr;
     bool hasRadius = false;
     bool hasFloat = false;
     std::string deviceName;
@@ -114,7 +118,8 @@ struct OpenALAudioBackend::Impl {
         if (!v.source) return false;
         ALint state = AL_STOPPED;
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING;
+        // Sources held by a pause without the device extension are still playing.
+        return state == AL_PLAYING || (paused && state == AL_PAUSED);
     }
 };
 
@@ -170,6 +175,11 @@ bool OpenALAudioBackend::Impl::Open(const Options& options) {
     ALCint rate = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
     frequency = rate > 0 ? rate : 44100;
+    if (!loopback && alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        resumeDevice =
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    }
     hasRadius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS");
     hasFloat = alIsExtensionPresent("AL_EXT_FLOAT32");
     // Attenuation is ours (see AudioBackend::DistanceGain); OpenAL only pans.
@@ -444,6 +454,7 @@ void OpenALAudioBackend::Play(VoiceId voice, std::int64_t startSample, double de
         v->startSample = start;
     } else {
         alSourcePlay(src);
+        if (impl_->paused && !impl_->loopback && !impl_->pauseDevice) alSourcePause(src);
     }
     CheckError("starting a sound");
 }
@@ -493,9 +504,33 @@ void OpenALAudioBackend::SetListener(const glm::vec3& position, const glm::vec3&
     impl_->up = glm::cross(r, f);
 }
 
+void OpenALAudioBackend::SetPaused(bool paused) {
+    Impl& m = *impl_;
+    if (paused == m.paused) return;
+    m.paused = paused;
+    if (!m.context || m.loopback) return;
+    if (m.pauseDevice && m.resumeDevice) {
+        (paused ? m.pauseDevice : m.resumeDevice)(m.device);
+        return;
+    }
+    // Without the device extension, pause the sources that are playing one by one.
+    m.MakeCurrent();
+    for (auto& [id, v] : m.voices) {
+        if (!v.source || v.pending) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(v.source);
+        if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
+    }
+}
+
+bool OpenALAudioBackend::IsPaused() const {
+    return impl_->paused;
+}
+
 void OpenALAudioBackend::Update(float dt) {
     Impl& m = *impl_;
-    if (!m.context || !(dt > 0.0f)) return;
+    if (!m.context || m.paused || !(dt > 0.0f)) return;
     m.MakeCurrent();
 
     // Sounds whose delay runs out within this step, by when.

@@ -60,6 +60,8 @@ public:
 
     void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) override;
     void Update(float dt) override;
+    void SetPaused(bool paused) override;
+    bool IsPaused() const override;
 
 private:
     struct Impl;

@@ -180,6 +180,30 @@ TEST(AudioBackendCreateTest, MakesTheKindAskedFor) {
     EXPECT_STREQ(AudioBackend::Create(AudioBackend::Kind::OpenAL, options)->Name(), "openal");
 }
 
+TEST_P(AudioBackendTest, PausedEverySoundStandsStill) {
+    const auto playing = backend_->CreateVoice();
+    const auto delayed = backend_->CreateVoice();
+    backend_->SetClip(playing, SineClip(RATE));
+    backend_->SetClip(delayed, SineClip(RATE));
+    backend_->Play(playing);
+    backend_->Play(delayed, 0, 0.25);
+    Run(16 * STEP);  // 0.25 s
+    backend_->SetPaused(true);
+    EXPECT_TRUE(backend_->IsPaused());
+    Run(1.0f);
+    EXPECT_TRUE(backend_->IsPlaying(playing));
+    EXPECT_TRUE(backend_->IsPlaying(delayed));
+    EXPECT_NEAR(backend_->SamplePosition(playing), RATE / 4, Slack());
+    EXPECT_NEAR(backend_->SamplePosition(delayed), 0, Slack());  // its delay ran out just then
+    backend_->SetPaused(false);
+    Run(16 * STEP);
+    EXPECT_NEAR(backend_->SamplePosition(playing), RATE / 2, Slack());
+    EXPECT_NEAR(backend_->SamplePosition(delayed), RATE / 4, Slack());
+    Run(32 * STEP);
+    EXPECT_FALSE(backend_->IsPlaying(playing));
+    EXPECT_TRUE(backend_->IsPlaying(delayed));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AudioBackendTest,
                          ::testing::Values(AudioBackend::Kind::Null, AudioBackend::Kind::OpenAL),
                          [](const auto& info) {
