@@ -132,9 +132,9 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::LossyScale() const {
-    Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-    return s;
+    // Lengths of the world matrix's axes: right under a rotated, stretched parent too.
+    const glm::mat4& m = LocalToWorldMatrix();
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {

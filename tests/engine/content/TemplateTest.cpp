@@ -251,7 +251,7 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheTreeAndKeepsOthers) {
     // Same world pose.
     EXPECT_LT(glm::length(copy->transform.Position() - rig->transform.Position()), 1e-5f);
     EXPECT_LT(Mathf::Angle(copy->transform.Rotation(), rig->transform.Rotation()), 1e-3f);
-    EXPECT_EQ(copy->transform.LossyScale(), Vec3(2));
+    EXPECT_LT(glm::length(copy->transform.LossyScale() - Vec3(2)), 1e-5f);
 
     // Event bindings call into the copy; the outside one still reaches the outside object.
     p2->onUse.Invoke();
