@@ -77,19 +77,13 @@ AudioManager* MakeBareManager() {
 AudioManager* AudioManager::Instance() {
     if (AudioManager* live = instance.Get()) return live;
     if (!engine::Runtime::HasCurrent()) return nullptr;
-    const engine::Template* tpl = engine::Resources::FindTemplate(TEMPLATE_NAME);
-    engine::SceneObject* object = tpl ? engine::Spawn(tpl) : nullptr;
-    AudioManager* manager = object ? object->GetComponent<AudioManager>() : nullptr;
+    AudioManager* manager = engine::Resources::SpawnSurvivor<AudioManager>(TEMPLATE_NAME);
     if (!manager) {
-        engine::Log::Error("Built-in template \"", TEMPLATE_NAME,
-                           tpl ? "\" has no AudioManager on its root" : "\" not found",
-                           "; sounds play without it");
-        if (object) engine::Destroy(object);
+        // Sounds still play without the designer's set-up, on a bare manager.
         manager = MakeBareManager();
-        object = &manager->owner();
+        engine::SceneManager::DontDestroyOnLoad(&manager->owner());
     }
     instance = manager;
-    engine::SceneManager::DontDestroyOnLoad(object);
     return manager;
 }
 

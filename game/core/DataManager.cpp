@@ -17,22 +17,8 @@ namespace game {
 
 DataManager* DataManager::Instance() {
     if (DataManager* live = instance.Get()) return live;
-    const engine::Template* tpl = engine::Resources::FindTemplate(TEMPLATE_NAME);
-    if (!tpl) {
-        engine::Log::Error("Built-in template \"", TEMPLATE_NAME, "\" not found");
-        return nullptr;
-    }
-    engine::SceneObject* object = engine::Spawn(tpl);
-    if (!object) return nullptr;
-    auto* manager = object->GetComponent<DataManager>();
-    if (!manager) {
-        engine::Log::Error("Built-in template \"", TEMPLATE_NAME, "\" has no DataManager on its root");
-        engine::Destroy(object);
-        return nullptr;
-    }
-    instance = manager;
-    engine::SceneManager::DontDestroyOnLoad(object);
-    return manager;
+    if (DataManager* made = engine::Resources::SpawnSurvivor<DataManager>(TEMPLATE_NAME)) instance = made;
+    return instance.Get();
 }
 
 game::PrefabCategory* DataManager::PrefabCategory() {

@@ -11,22 +11,8 @@ namespace game {
 
 HapticManager* HapticManager::Instance() {
     if (HapticManager* live = instance.Get()) return live;
-    const engine::Template* tpl = engine::Resources::FindTemplate(TEMPLATE_NAME);
-    if (!tpl) {
-        engine::Log::Error("Built-in template \"", TEMPLATE_NAME, "\" not found");
-        return nullptr;
-    }
-    engine::SceneObject* object = engine::Spawn(tpl);
-    if (!object) return nullptr;
-    auto* manager = object->GetComponent<HapticManager>();
-    if (!manager) {
-        engine::Log::Error("Built-in template \"", TEMPLATE_NAME, "\" has no HapticManager on its root");
-        engine::Destroy(object);
-        return nullptr;
-    }
-    instance = manager;
-    engine::SceneManager::DontDestroyOnLoad(object);
-    return manager;
+    if (HapticManager* made = engine::Resources::SpawnSurvivor<HapticManager>(TEMPLATE_NAME)) instance = made;
+    return instance.Get();
 }
 
 void HapticManager::Trigger(engine::Haptics::Kind kind) {
