@@ -113,6 +113,8 @@ int App::Run(const AppOptions& options) {
     }
     if (!options.headless && !windowed && !options.quiet)
         std::printf("no display or no windowed backend: running headless\n");
+    if (!windowed && !options.screenshot.empty())
+        Log::Warning("--screenshot needs a window (a display); no picture is saved in a headless run");
     int status = windowed ? Windowed()(options, rt) : RunHeadless(options, rt);
     return status;
 }

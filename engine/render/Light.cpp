@@ -24,7 +24,8 @@ Light* Light::Sun() {
 RUBBLE_ENUM(Light::Type, "Light.Type", {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
 
 RUBBLE_TYPE(Light, "Light", Component) {
-    type.Field("type", &Light::type);
+    // "type" names the class in content, so the light kind goes by "lightType".
+    type.Field("lightType", &Light::type);
     type.Field("color", &Light::color);
     type.Field("intensity", &Light::intensity);
     type.Field("range", &Light::range);

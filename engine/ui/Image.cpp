@@ -168,7 +168,8 @@ RUBBLE_ENUM(Image::FillMethod, "Image.FillMethod",
 
 RUBBLE_TYPE(Image, "Image", engine::Graphic) {
     type.Field("sprite", &Image::sprite);
-    type.Field("type", &Image::type);
+    // "type" names the class in content, so the image kind goes by "imageType".
+    type.Field("imageType", &Image::type);
     type.Field("preserveAspect", &Image::preserveAspect);
     type.Field("fillCenter", &Image::fillCenter);
     type.Field("fillMethod", &Image::fillMethod);

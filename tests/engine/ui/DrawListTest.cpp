@@ -180,7 +180,7 @@ TEST_F(DrawListTest, RegisteredFieldsReadContentValues) {
     ASSERT_NE(t, nullptr);
     void* self = t->Self(img);
     const std::pair<const char*, Json> values[] = {{"sprite", "builtin:gear@32"},
-                                                   {"type", "Filled"},
+                                                   {"imageType", "Filled"},
                                                    {"fillMethod", "Radial360"},
                                                    {"fillAmount", 2.0},
                                                    {"color", "#00FF00"}};

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Mathf.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/gl/GlFramebuffer.h"
+#include "engine/render/gl/GlInstanceBatcher.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlOverlay.h"
+#include "engine/render/gl/GlPostProcess.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlShadowMap.h"
+#include "engine/render/gl/GlTextureCache.h"
+#include "engine/render/gl/GlWorldGeometry.h"
+
+namespace engine {
+
+class Material;
+class Texture;
+
+// The OpenGL 3.3 core backend: a forward renderer for the low-poly look.
+//
+// Each frame: the sun's shadow map (instanced casters), then the scene into an offscreen
+// target at the quality level's render scale and multisampling: a sky gradient, opaque
+// meshes grouped into instanced draws by mesh and material (per-instance colour and
+// "_Offset" from property blocks), outlines, transparent meshes back to front, lines,
+// sprites, world text and particles. The scene is resolved and post-processed into the output
+// target at screen size, the UI is drawn over it (DrawOverlay), and EndFrame copies the output
+// to the window (when presenting). Screenshots and ReadPixels read the output target, so
+// they work the same with and without a window.
+//
+// Construct it with a current GL 3.3 core context; it must be destroyed while the context
+// is still current.
+class GlRenderBackend : public RenderBackend {
+public:
+    struct FrameStats {
+        int drawCalls = 0;        // every glDraw* call of the frame
+        int meshBatches = 0;      // instanced mesh draws in the camera pass
+        int meshInstances = 0;    // mesh renderers drawn by the camera
+        int culledMeshes = 0;     // mesh renderers outside the view
+        int shadowDraws = 0;
+        int shadowCasters = 0;
+        int lines = 0;
+        int sprites = 0;
+        int texts = 0;
+        int particles = 0;
+        int outlines = 0;         // outlined mesh renderers
+        int overlayDraws = 0;     // UI draws
+        int pointLights = 0;
+        bool shadows = false;
+        int shadowResolution = 0;
+        int samples = 0;          // multisampling of the scene target (0: off)
+        bool postProcessing = false;
+        int width = 0, height = 0;              // the scene target
+        int outputWidth = 0, outputHeight = 0;  // the screen
+    };
+
+    // `present`: EndFrame copies the finished frame to the default framebuffer (a window).
+    explicit GlRenderBackend(bool present = true);
+    ~GlRenderBackend() override;
+
+    // False when the shaders could not be built (logged); such a backend draws nothing.
+    bool Ok() const { return ok_; }
+
+    const char* Name() const override { return "gl"; }
+    void BeginFrame(const RenderView& view) override;
+    void DrawScene(const RenderView& view) override;
+    void EndFrame() override;
+    bool Screenshot(const std::string& pngPath) override;
+
+    // UI triangles over the scene, between DrawScene and EndFrame.
+    void DrawOverlay(const std::vector<GlOverlay::Vertex>& vertices, const std::vector<GlOverlay::Command>& commands);
+    // The finished frame: RGBA, top row first. False before the first frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    // The frame finished last (the one being drawn while inside a frame).
+    const FrameStats& LastFrame() const { return last_; }
+    int64_t FramesDrawn() const { return framesDrawn_; }
+    size_t CachedMeshes() const { return meshes_.Size(); }
+
+    // The installed backend when it is this one, else null.
+    static GlRenderBackend* Current();
+
+    // Sky and light colours derived from the camera's background colour: the zenith is the
+    // background itself, the horizon a warmer, paler version of it.
+    static Color SkyHorizon(const Color& background);
+
+private:
+    struct Environment;
+    void SetupTargets(const RenderView& view);
+    void Gather(const RenderView& view);
+    void DrawShadows();
+    void DrawSky();
+    void DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch>& batches, bool transparent);
+    void DrawOutlines();
+    void DrawWorldGeometry();
+    void BindInstances(GLuint buffer, uint32_t first) const;
+    void UploadInstances(GLuint buffer, const std::vector<GlInstance>& instances);
+    void SetCommonUniforms(const GlProgram& program) const;
+    GLuint MaterialTexture(const Material* material);
+
+    bool ok_ = false;
+    bool present_ = true;
+    bool inFrame_ = false;
+    bool sceneDrawn_ = false;
+    int64_t frame_ = 0;
+    int64_t framesDrawn_ = 0;
+    int maxSamples_ = 0;
+    uint32_t qualityVersion_ = 0;
+
+    GlProgram lit_;
+    GlProgram unlit_;
+    GlProgram depth_;
+    GlProgram outline_;
+    GlProgram dynamic_;
+    GlProgram sky_;
+    GlPostProcess post_;
+    GlOverlay overlay_;
+    GlMeshCache meshes_;
+    GlTextureCache textures_;
+    GlShadowMap shadowMap_;
+    GlFramebuffer scene_;    // maybe multisampled
+    GlFramebuffer resolve_;  // single-sampled copy of a multisampled scene
+    GlFramebuffer output_;   // the finished frame at screen size
+
+    GLuint whiteTexture_ = 0;
+    GLuint worldSampler_ = 0;
+    GLuint clampSampler_ = 0;
+    GLuint instanceBuffer_ = 0;
+    GLuint shadowInstanceBuffer_ = 0;
+    GLuint outlineInstanceBuffer_ = 0;
+    GLuint dynamicVao_ = 0;
+    GLuint dynamicBuffer_ = 0;
+    GLuint emptyVao_ = 0;
+    std::shared_ptr<const Texture> particleTexture_;
+
+    GlInstanceBatcher batcher_;
+    GlInstanceBatcher shadowBatcher_;
+    GlInstanceBatcher outlineBatcher_;
+    GlWorldGeometry geometry_;
+    std::unique_ptr<Environment> env_;
+    FrameStats stats_;
+    FrameStats last_;
+};
+
+}  // namespace engine

@@ -1,0 +1,349 @@
+#include "engine/render/gl/GlShaderSources.h"
+
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// The sky's colours, shared by the sky pass and the fog so distant things melt into it.
+#define SKY_COMMON                                                                  \
+    "uniform vec3 uSkyTop;\n"                                                       \
+    "uniform vec3 uSkyHorizon;\n"                                                   \
+    "uniform vec3 uSkyGround;\n"                                                    \
+    "uniform vec3 uEye;\n"                                                          \
+    "uniform vec2 uFogRange;\n"                                                     \
+    "uniform float uFogMax;\n"                                                      \
+    "vec3 SkyColor(vec3 dir) {\n"                                                   \
+    "    float y = dir.y;\n"                                                        \
+    "    if (y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6));\n" \
+    "    return mix(uSkyHorizon, uSkyGround, clamp(-y * 3.0, 0.0, 1.0));\n"        \
+    "}\n"                                                                           \
+    "float FogAmount(vec3 world) {\n"                                               \
+    "    return smoothstep(uFogRange.x, uFogRange.y, length(world - uEye)) * uFogMax;\n" \
+    "}\n"
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+// x: texture offset along v ("_Offset"), y: 1 when the renderer receives shadows.
+layout(location = 8) in vec4 iParams;
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalBias;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+out float vReceive;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    // The cofactor matrix is the inverse transpose up to scale: right for stretched boxes.
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float flip = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
+    vec3 n = cof * aNormal * flip;
+    n = dot(n, n) > 1e-20 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+    vWorld = world.xyz;
+    vNormal = n;
+    // Mesh uvs count v upwards; textures are stored top row first.
+    vUv = vec2(aUv.x, 1.0 - (aUv.y + iParams.x));
+    vColor = iColor;
+    vReceive = iParams.y;
+    vLight = uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragmentBody = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLight;
+in float vReceive;
+
+uniform sampler2D uAlbedo;
+#ifdef LIT
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform vec2 uShadowTexel;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];
+uniform vec3 uPointColor[4];
+
+float SunShadow() {
+    if (uShadows == 0 || vReceive < 0.5) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - 0.0015));
+    float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
+    // Fade out towards the map's border so its end is not a hard line.
+    return mix(1.0, sum / 9.0, smoothstep(0.0, 0.06, edge));
+}
+#endif
+
+out vec4 oColor;
+
+void main() {
+    vec4 albedo = vColor * texture(uAlbedo, vUv);
+    vec3 c = albedo.rgb;
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float ndl = max(dot(n, uSunDirection), 0.0);
+    light += uSunColor * ndl * SunShadow();
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPosition[i].xyz - vWorld;
+        float dist = length(d);
+        float fall = clamp(1.0 - (dist * dist) / (uPointPosition[i].w * uPointPosition[i].w), 0.0, 1.0);
+        light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
+    }
+    c *= light;
+#endif
+    c = mix(c, uSkyHorizon, FogAmount(vWorld));
+    oColor = vec4(c, albedo.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uLightViewProj * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+const char* const kOutlineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+// z: outline width in pixels of the target.
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform vec2 uViewport;
+uniform vec3 uMeshCenter;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 clip = uViewProj * model * vec4(aPosition, 1.0);
+    // Out from the mesh's centre rather than along the normal: the hull stays closed at
+    // the hard corners of low-poly shapes.
+    vec3 dir = mat3(model) * (aPosition - uMeshCenter);
+    vec2 screenDir = (uViewProj * vec4(dir, 0.0)).xy;
+    if (dot(screenDir, screenDir) > 1e-12)
+        clip.xy += normalize(screenDir) * iParams.z * 2.0 / uViewport * clip.w;
+    vColor = iColor;
+    gl_Position = clip;
+}
+)";
+
+const char* const kOutlineFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* const kDynamicVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDynamicFragmentBody = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+// 1 for additive blending: fog fades the glow out instead of tinting it.
+uniform int uAdditive;
+out vec4 oColor;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    if (c.a < 0.004) discard;
+    float fog = FogAmount(vWorld);
+    if (uAdditive == 1)
+        c.rgb *= 1.0 - fog;
+    else
+        c.rgb = mix(c.rgb, uSkyHorizon, fog);
+    oColor = c;
+}
+)";
+
+const char* const kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+    // One triangle covering the target: (-1,-1), (3,-1), (-1,3).
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentBody = R"(
+in vec2 vUv;
+uniform mat4 uInverseViewProj;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+    vec4 far = uInverseViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 c = SkyColor(dir);
+    // A warm glow around the sun.
+    float s = max(dot(dir, uSunDirection), 0.0);
+    c += uSunColor * (pow(s, 48.0) * 0.25 + pow(s, 900.0) * 0.6);
+    oColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kBrightFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uExposure;
+uniform float uThreshold;
+out vec4 oColor;
+void main() {
+    vec3 c = texture(uScene, vUv).rgb * uExposure;
+    float l = max(c.r, max(c.g, c.b));
+    // A soft knee: the glow grows smoothly past the threshold.
+    float knee = max(uThreshold * 0.5, 1e-4);
+    float soft = clamp(l - uThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee);
+    float w = max(soft, l - uThreshold) / max(l, 1e-4);
+    oColor = vec4(c * w, 1.0);
+}
+)";
+
+const char* const kBlurFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+out vec4 oColor;
+void main() {
+    // Nine taps of a Gaussian folded into five bilinear reads.
+    vec3 c = texture(uSource, vUv).rgb * 0.2270270270;
+    c += texture(uSource, vUv + uStep * 1.3846153846).rgb * 0.3162162162;
+    c += texture(uSource, vUv - uStep * 1.3846153846).rgb * 0.3162162162;
+    c += texture(uSource, vUv + uStep * 3.2307692308).rgb * 0.0702702703;
+    c += texture(uSource, vUv - uStep * 3.2307692308).rgb * 0.0702702703;
+    oColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform int uGrade;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform float uVignette;
+uniform float uBloomIntensity;
+out vec4 oColor;
+void main() {
+    vec3 c = texture(uScene, vUv).rgb;
+    if (uGrade == 1) {
+        c *= uExposure;
+        c += texture(uBloom, vUv).rgb * uBloomIntensity;
+        c = (c - 0.5) * uContrast + 0.5;
+        float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+        c = mix(vec3(l), c, uSaturation);
+        float d = length((vUv - 0.5) * vec2(1.0, 1.0)) * 1.41421356;
+        c *= 1.0 - uVignette * smoothstep(0.35, 1.15, d);
+    }
+    oColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTexture, vUv); }
+)";
+
+}  // namespace
+
+const char* GlShaderSources::MeshVertex() { return kMeshVertex; }
+const char* GlShaderSources::MeshFragment() {
+    static const std::string s = std::string(SKY_COMMON) + kMeshFragmentBody;
+    return s.c_str();
+}
+const char* GlShaderSources::DepthVertex() { return kDepthVertex; }
+const char* GlShaderSources::DepthFragment() { return kDepthFragment; }
+const char* GlShaderSources::OutlineVertex() { return kOutlineVertex; }
+const char* GlShaderSources::OutlineFragment() { return kOutlineFragment; }
+const char* GlShaderSources::DynamicVertex() { return kDynamicVertex; }
+const char* GlShaderSources::DynamicFragment() {
+    static const std::string s = std::string(SKY_COMMON) + kDynamicFragmentBody;
+    return s.c_str();
+}
+const char* GlShaderSources::FullscreenVertex() { return kFullscreenVertex; }
+const char* GlShaderSources::SkyFragment() {
+    static const std::string s = std::string(SKY_COMMON) + kSkyFragmentBody;
+    return s.c_str();
+}
+const char* GlShaderSources::BrightFragment() { return kBrightFragment; }
+const char* GlShaderSources::BlurFragment() { return kBlurFragment; }
+const char* GlShaderSources::CompositeFragment() { return kCompositeFragment; }
+const char* GlShaderSources::OverlayVertex() { return kOverlayVertex; }
+const char* GlShaderSources::OverlayFragment() { return kOverlayFragment; }
+
+}  // namespace engine
