@@ -44,7 +44,7 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time")->check(CLI::NonNegativeNumber);
     cli.add_option("--delta", o.delta, "Frame delta of headless runs in seconds")->check(CLI::Range(0.0001f, 1.0f));
-    cli.add_option("--scene", o.scene, "Start in this scene (content path, e.g. scenes/demo)");
+    cli.add_option("--scene", o.scene, "Start in this scene (content path, e.g. scenes/showcase)");
     cli.add_option("--seed", o.seed, "Seed of the random generator (same seed and inputs, same game)");
     cli.add_option("--save-dir", o.saveDir, "Folder for saves and settings (default: the user's data folder)");
     cli.add_option("--content", o.contentDir, "Content folder (default: the built-in one)");

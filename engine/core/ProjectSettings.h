@@ -13,7 +13,7 @@ namespace engine {
 // Project-wide settings from content/project.json. Each room reads its own part; the
 // whole document stays available in `raw` for the parts only one room understands.
 struct ProjectSettings {
-    std::string startScene = "scenes/demo";
+    std::string startScene = "scenes/showcase";
     float fixedStep = 0.02f;
     glm::vec3 gravity{0, -9.81f, 0};
     glm::vec2 canvasReference{1080, 1920};

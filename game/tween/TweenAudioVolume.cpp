@@ -1,0 +1,128 @@
+#include "game/tween/TweenAudioVolume.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/tween/TweenDriver.h"
+
+namespace game {
+
+void TweenAudioVolume::OnCreate() {
+    audioSource = GetComponent<engine::AudioSource>();
+}
+
+void TweenAudioVolume::OnStart() {
+    if (ignoreStartState) return;
+    state = startState;
+    SetValue(state ? valueIn : valueOut);
+}
+
+float TweenAudioVolume::OriginValue() {
+    if (!originValueSetted) {
+        if (auto* t = audioSource.Get()) originValue = t->volume;
+        originValueSetted = true;
+    }
+    return originValue;
+}
+
+void TweenAudioVolume::SetValue(float value) {
+    curValue = value;
+    auto* t = audioSource.Get();
+    if (!t) return;
+    if (relative)
+        t->volume = OriginValue() + value;
+    else if (multiplier)
+        t->volume = OriginValue() * value;
+    else
+        t->volume = value;
+}
+
+void TweenAudioVolume::SetState(bool value) {
+    ignoreStartState = true;
+    if (value == state) return;
+    if (activeWhenIn) owner().SetActive(true);
+    state = value;
+    tween.Kill();
+    const ExternalTimeDelegate& external = state ? externalTimeIn : externalTimeOut;
+    const float duration = external ? external() : (state ? timeIn : timeOut);
+    const TweenDriver::Settings s = state
+                                        ? TweenDriver::Settings{duration, easeIn, delayIn, ignoreTimeScale}
+                                        : TweenDriver::Settings{duration, easeOut, delayOut, ignoreTimeScale};
+    tween = TweenDriver::Start(
+        *this, state ? valueIn : valueOut, s, [](TweenAudioVolume& c) { return c.curValue; },
+        [](TweenAudioVolume& c, const float& v) { c.SetValue(v); },
+        [in = state](TweenAudioVolume& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
+}
+
+void TweenAudioVolume::In() {
+    if (state) return;
+    SetValue(valueOut);
+    SetState(true);
+}
+
+void TweenAudioVolume::Out() {
+    if (!state) return;
+    SetValue(valueIn);
+    SetState(false);
+}
+
+void TweenAudioVolume::ForceIn() {
+    ForceSetState(false);
+    In();
+}
+
+void TweenAudioVolume::ForceOut() {
+    ForceSetState(true);
+    Out();
+}
+
+void TweenAudioVolume::ForceSetState(bool s) {
+    // A tween still running would overwrite the jump and, on completing, flip the state back.
+    tween.Kill();
+    state = s;
+    SetValue(s ? valueIn : valueOut);
+}
+
+void TweenAudioVolume::OnInComplete() {
+    state = true;
+    onInComplete.Invoke();
+}
+
+void TweenAudioVolume::OnOutComplete() {
+    state = false;
+    onOutComplete.Invoke();
+    if (destroyWhenOut) engine::Destroy(&owner());
+    if (disactiveWhenOut) owner().SetActive(false);
+}
+
+RUBBLE_TYPE(TweenAudioVolume, "TweenAudioVolume", engine::Component) {
+    type.Field("valueIn", &TweenAudioVolume::valueIn);
+    type.Field("valueOut", &TweenAudioVolume::valueOut);
+    type.Field("timeIn", &TweenAudioVolume::timeIn);
+    type.Field("timeOut", &TweenAudioVolume::timeOut);
+    type.Field("easeIn", &TweenAudioVolume::easeIn);
+    type.Field("easeOut", &TweenAudioVolume::easeOut);
+    type.Field("delayIn", &TweenAudioVolume::delayIn);
+    type.Field("delayOut", &TweenAudioVolume::delayOut);
+    type.Field("startState", &TweenAudioVolume::startState);
+    type.Field("activeWhenIn", &TweenAudioVolume::activeWhenIn);
+    type.Field("destroyWhenOut", &TweenAudioVolume::destroyWhenOut);
+    type.Field("disactiveWhenOut", &TweenAudioVolume::disactiveWhenOut);
+    type.Field("relative", &TweenAudioVolume::relative);
+    type.Field("multiplier", &TweenAudioVolume::multiplier);
+    type.Field("ignoreTimeScale", &TweenAudioVolume::ignoreTimeScale);
+    type.Field("onInComplete", &TweenAudioVolume::onInComplete);
+    type.Field("onOutComplete", &TweenAudioVolume::onOutComplete);
+    type.Field("externalTimeIn", &TweenAudioVolume::externalTimeIn);
+    type.Field("externalTimeOut", &TweenAudioVolume::externalTimeOut);
+    type.Field("state", &TweenAudioVolume::state);
+    type.Method("In", &TweenAudioVolume::In);
+    type.Method("Out", &TweenAudioVolume::Out);
+    type.Method("ForceIn", &TweenAudioVolume::ForceIn);
+    type.Method("ForceOut", &TweenAudioVolume::ForceOut);
+    type.Method("SetState", &TweenAudioVolume::SetState);
+    type.Method("ForceSetState", &TweenAudioVolume::ForceSetState);
+}
+
+}  // namespace game
