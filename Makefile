@@ -44,8 +44,13 @@ test: build-test
 	  cd $(TEST_DIR) && $(SAN_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
 	fi
 
+# The renderer's benchmark needs a display: without one it runs under a private Xvfb.
 bench: build-release
-	cd $(RELEASE_DIR) && ./bench/rubble_bench --benchmark_counters_tabular=true
+	@if [ -n "$$DISPLAY" ]; then \
+	  cd $(RELEASE_DIR) && ./bench/rubble_bench --benchmark_counters_tabular=true $(ARGS); \
+	else \
+	  cd $(RELEASE_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ./bench/rubble_bench --benchmark_counters_tabular=true $(ARGS); \
+	fi
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
