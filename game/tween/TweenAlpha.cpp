@@ -40,18 +40,7 @@ void TweenAlpha::OnCreate() {
         originValue = m->color.a;
 }
 
-void TweenAlpha::OnStart() {
-    if (startState == StartStateType::Out) {
-        state = false;
-        SetValue(valueOut);
-    } else if (startState == StartStateType::In) {
-        state = true;
-        SetValue(valueIn);
-    }
-}
-
-void TweenAlpha::SetValue(float value) {
-    curValue = value;
+void TweenAlpha::WriteTarget(float value) {
     const float alpha = multiplier ? value * originValue : value;
     if (auto* g = CanvasGroupTarget())
         g->alpha = alpha;
@@ -63,61 +52,6 @@ void TweenAlpha::SetValue(float value) {
         t->color.a = alpha;
     else if (auto* m = TextMeshTarget())
         m->color.a = alpha;
-}
-
-void TweenAlpha::SetState(bool value) {
-    state = value;
-    // The old handle stays: a dead handle answers nothing, so there is nothing to clear.
-    tween.Kill();
-    if (activeWhenIn && state) owner().SetActive(true);
-    if (!owner().ActiveInHierarchy()) {
-        // Nothing would be seen moving; jump, and run no completion steps.
-        ForceSetState(state);
-        return;
-    }
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{timeIn, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{timeOut, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenAlpha& c) { return c.curValue; },
-        [](TweenAlpha& c, const float& v) { c.SetValue(v); },
-        [in = state](TweenAlpha& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenAlpha::In() {
-    if (state) return;  // already in, or moving in
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenAlpha::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenAlpha::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenAlpha::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenAlpha::Switch() {
-    if (state)
-        Out();
-    else
-        In();
-}
-
-void TweenAlpha::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenAlpha::OnInComplete() {
@@ -153,7 +87,7 @@ RUBBLE_TYPE(TweenAlpha, "TweenAlpha", Tweenable) {
     type.Field("onOutComplete", &TweenAlpha::onOutComplete);
     type.Field("state", &TweenAlpha::state);
     type.Method("Switch", &TweenAlpha::Switch);
-    type.Method("ForceSetState", &TweenAlpha::ForceSetState);
+    type.Method<bool>("ForceSetState", &TweenAlpha::ForceSetState);
 }
 
 }  // namespace game

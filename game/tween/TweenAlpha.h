@@ -2,8 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/reflect/EventList.h"
-#include "engine/tween/Tween.h"
-#include "game/tween/Tweenable.h"
+#include "game/tween/TweenableMember.h"
 
 namespace engine {
 class CanvasGroup;
@@ -17,8 +16,10 @@ namespace game {
 
 // Fades its object between an in and an out opacity. The target is the first of these on the
 // object: a canvas group, a UI image, a sprite renderer, a UI text, a world-space text.
-class TweenAlpha : public Tweenable {
+class TweenAlpha : public TweenableMember<TweenAlpha, float> {
 public:
+    TweenAlpha() : TweenableMember(0.0f) {}
+
     float valueIn = 1;
     float valueOut = 0;
     float timeIn = 1;
@@ -41,27 +42,16 @@ public:
     bool state = false;
 
     void OnCreate() override;
-    void OnStart() override;
-
-    bool State() const override { return state; }
-    void SetState(bool value) override;
-    void In() override;
-    void Out() override;
-    void ForceIn() override;
-    void ForceOut() override;
-    void Switch();
-    // Jumps to the end value of `s` with no tween and no callbacks.
-    void ForceSetState(bool s);
-    // Records and applies an opacity.
-    void SetValue(float value);
     void OnInComplete();
     void OnOutComplete();
 
     float OriginValue() const { return originValue; }
-    // The last value given to SetValue: where the next tween starts from.
-    float CurValue() const { return curValue; }
 
 private:
+    friend class TweenableMember<TweenAlpha, float>;
+    // Applies an opacity.
+    void WriteTarget(float value);
+
     engine::CanvasGroup* CanvasGroupTarget();
     engine::Image* ImageTarget();
     engine::SpriteRenderer* SpriteRendererTarget();
@@ -73,9 +63,7 @@ private:
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
     engine::Ref<engine::Text> text;
     engine::Ref<engine::WorldText> textMesh;
-    engine::Tween tween;
     float originValue = 0;
-    float curValue = 0;
 };
 
 }  // namespace game

@@ -4,18 +4,11 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/tween/TweenDriver.h"
 
 namespace game {
 
 void TweenAudioPitch::OnCreate() {
     audioSource = GetComponent<engine::AudioSource>();
-}
-
-void TweenAudioPitch::OnStart() {
-    if (ignoreStartState) return;
-    state = startState;
-    SetValue(state ? valueIn : valueOut);
 }
 
 float TweenAudioPitch::OriginValue() {
@@ -26,8 +19,7 @@ float TweenAudioPitch::OriginValue() {
     return originValue;
 }
 
-void TweenAudioPitch::SetValue(float value) {
-    curValue = value;
+void TweenAudioPitch::WriteTarget(float value) {
     auto* t = audioSource.Get();
     if (!t) return;
     if (relative)
@@ -38,50 +30,8 @@ void TweenAudioPitch::SetValue(float value) {
         t->pitch = value;
 }
 
-void TweenAudioPitch::SetState(bool value) {
-    ignoreStartState = true;
-    if (value == state) return;
+void TweenAudioPitch::OnRequest() {
     if (activeWhenIn) owner().SetActive(true);
-    state = value;
-    tween.Kill();
-    const ExternalTimeDelegate& external = state ? externalTimeIn : externalTimeOut;
-    const float duration = external ? external() : (state ? timeIn : timeOut);
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{duration, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{duration, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenAudioPitch& c) { return c.curValue; },
-        [](TweenAudioPitch& c, const float& v) { c.SetValue(v); },
-        [in = state](TweenAudioPitch& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenAudioPitch::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenAudioPitch::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenAudioPitch::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenAudioPitch::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenAudioPitch::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenAudioPitch::OnInComplete() {
@@ -121,8 +71,8 @@ RUBBLE_TYPE(TweenAudioPitch, "TweenAudioPitch", engine::Component) {
     type.Method("Out", &TweenAudioPitch::Out);
     type.Method("ForceIn", &TweenAudioPitch::ForceIn);
     type.Method("ForceOut", &TweenAudioPitch::ForceOut);
-    type.Method("SetState", &TweenAudioPitch::SetState);
-    type.Method("ForceSetState", &TweenAudioPitch::ForceSetState);
+    type.Method<bool>("SetState", &TweenAudioPitch::SetState);
+    type.Method<bool>("ForceSetState", &TweenAudioPitch::ForceSetState);
 }
 
 }  // namespace game

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/EventList.h"
-#include "engine/tween/Tween.h"
-#include "game/tween/ExternalTimeDelegate.h"
+#include "game/tween/TweenMember.h"
 
 namespace engine {
 class AudioSource;
@@ -13,10 +11,8 @@ class AudioSource;
 namespace game {
 
 // Moves the pitch of the audio source on its object between an in and an out value.
-class TweenAudioPitch : public engine::Component {
+class TweenAudioPitch : public TweenMember<TweenAudioPitch> {
 public:
-    using ExternalTimeDelegate = game::ExternalTimeDelegate;
-
     float valueIn = 2;
     float valueOut = 1;
     float timeIn = 0;
@@ -44,35 +40,21 @@ public:
     bool state = false;
 
     void OnCreate() override;
-    void OnStart() override;
-
-    bool State() const { return state; }
-    void SetState(bool value);
-    void In();
-    void Out();
-    void ForceIn();
-    void ForceOut();
-    void ForceSetState(bool s);
-    void SetValue(float value);
     void OnInComplete();
     void OnOutComplete();
 
-    float TimeIn() const { return timeIn; }
-    void SetTimeIn(float t) { timeIn = t; }
-    float TimeOut() const { return timeOut; }
-    void SetTimeOut(float t) { timeOut = t; }
     // The pitch when first needed (0 without an audio source).
     float OriginValue();
-    float CurValue() const { return curValue; }
 
 private:
+    friend class TweenMember<TweenAudioPitch>;
+    void WriteTarget(float value);
+    void OnRequest();
+    bool Unscaled() const { return ignoreTimeScale; }
+
     float originValue = 0;
     bool originValueSetted = false;
     engine::Ref<engine::AudioSource> audioSource;
-    float curValue = 0;
-    engine::Tween tween;
-    // Set by any write of the state: a caller that chose a state before the first frame keeps it.
-    bool ignoreStartState = false;
 };
 
 }  // namespace game

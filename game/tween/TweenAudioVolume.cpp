@@ -4,18 +4,11 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/tween/TweenDriver.h"
 
 namespace game {
 
 void TweenAudioVolume::OnCreate() {
     audioSource = GetComponent<engine::AudioSource>();
-}
-
-void TweenAudioVolume::OnStart() {
-    if (ignoreStartState) return;
-    state = startState;
-    SetValue(state ? valueIn : valueOut);
 }
 
 float TweenAudioVolume::OriginValue() {
@@ -26,8 +19,7 @@ float TweenAudioVolume::OriginValue() {
     return originValue;
 }
 
-void TweenAudioVolume::SetValue(float value) {
-    curValue = value;
+void TweenAudioVolume::WriteTarget(float value) {
     auto* t = audioSource.Get();
     if (!t) return;
     if (relative)
@@ -38,50 +30,8 @@ void TweenAudioVolume::SetValue(float value) {
         t->volume = value;
 }
 
-void TweenAudioVolume::SetState(bool value) {
-    ignoreStartState = true;
-    if (value == state) return;
+void TweenAudioVolume::OnRequest() {
     if (activeWhenIn) owner().SetActive(true);
-    state = value;
-    tween.Kill();
-    const ExternalTimeDelegate& external = state ? externalTimeIn : externalTimeOut;
-    const float duration = external ? external() : (state ? timeIn : timeOut);
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{duration, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{duration, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenAudioVolume& c) { return c.curValue; },
-        [](TweenAudioVolume& c, const float& v) { c.SetValue(v); },
-        [in = state](TweenAudioVolume& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenAudioVolume::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenAudioVolume::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenAudioVolume::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenAudioVolume::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenAudioVolume::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenAudioVolume::OnInComplete() {
@@ -121,8 +71,8 @@ RUBBLE_TYPE(TweenAudioVolume, "TweenAudioVolume", engine::Component) {
     type.Method("Out", &TweenAudioVolume::Out);
     type.Method("ForceIn", &TweenAudioVolume::ForceIn);
     type.Method("ForceOut", &TweenAudioVolume::ForceOut);
-    type.Method("SetState", &TweenAudioVolume::SetState);
-    type.Method("ForceSetState", &TweenAudioVolume::ForceSetState);
+    type.Method<bool>("SetState", &TweenAudioVolume::SetState);
+    type.Method<bool>("ForceSetState", &TweenAudioVolume::ForceSetState);
 }
 
 }  // namespace game

@@ -10,18 +10,7 @@
 
 namespace game {
 
-void TweenColor::OnStart() {
-    if (startState == StartStateType::Out) {
-        state = false;
-        SetValue(valueOut);
-    } else if (startState == StartStateType::In) {
-        state = true;
-        SetValue(valueIn);
-    }
-}
-
-void TweenColor::SetValue(const engine::Color& value) {
-    curValue = value;
+void TweenColor::WriteTarget(const engine::Color& value) {
     if (auto* t = TweenDriver::Find(*this, textUI))
         t->color = value;
     else if (auto* w = TweenDriver::Find(*this, text))
@@ -37,59 +26,6 @@ void TweenColor::SetValueIn() {
 }
 void TweenColor::SetValueOut() {
     SetValue(valueOut);
-}
-
-void TweenColor::SetState(bool value) {
-    state = value;
-    tween.Kill();
-    if (activeWhenIn && state) owner().SetActive(true);
-    if (!owner().ActiveInHierarchy()) {
-        ForceSetState(state);
-        return;
-    }
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{timeIn, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{timeOut, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenColor& c) { return c.curValue; },
-        [](TweenColor& c, const engine::Color& v) { c.SetValue(v); },
-        [in = state](TweenColor& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenColor::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenColor::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenColor::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenColor::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenColor::Switch() {
-    if (state)
-        Out();
-    else
-        In();
-}
-
-void TweenColor::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenColor::OnInComplete() {
@@ -124,7 +60,7 @@ RUBBLE_TYPE(TweenColor, "TweenColor", Tweenable) {
     type.Field("onOutComplete", &TweenColor::onOutComplete);
     type.Field("state", &TweenColor::state);
     type.Method("Switch", &TweenColor::Switch);
-    type.Method("ForceSetState", &TweenColor::ForceSetState);
+    type.Method<bool>("ForceSetState", &TweenColor::ForceSetState);
     type.Method("SetValueIn", &TweenColor::SetValueIn);
     type.Method("SetValueOut", &TweenColor::SetValueOut);
 }

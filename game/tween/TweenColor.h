@@ -3,8 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/EventList.h"
-#include "engine/tween/Tween.h"
-#include "game/tween/Tweenable.h"
+#include "game/tween/TweenableMember.h"
 
 namespace engine {
 class HighlightEffect;
@@ -17,8 +16,10 @@ namespace game {
 
 // Tints its object between an in and an out colour: the first of a UI text, a world-space
 // text and a UI image on the object, else the outline colour of its highlight effect.
-class TweenColor : public Tweenable {
+class TweenColor : public TweenableMember<TweenColor, engine::Color> {
 public:
+    TweenColor() : TweenableMember(engine::Color::Clear()) {}
+
     engine::Color valueIn = engine::Color::White();
     engine::Color valueOut{0.5f, 0.5f, 0.5f, 1.0f};
     float timeIn = 1;
@@ -37,32 +38,20 @@ public:
     engine::EventList onOutComplete;
     bool state = false;
 
-    void OnStart() override;
-
-    bool State() const override { return state; }
-    void SetState(bool value) override;
-    void In() override;
-    void Out() override;
-    void ForceIn() override;
-    void ForceOut() override;
-    void Switch();
-    void ForceSetState(bool s);
     // Apply the in or out colour at once, leaving the state alone (editor buttons).
     void SetValueIn();
     void SetValueOut();
-    void SetValue(const engine::Color& value);
     void OnInComplete();
     void OnOutComplete();
 
-    const engine::Color& CurValue() const { return curValue; }
-
 private:
+    friend class TweenableMember<TweenColor, engine::Color>;
+    void WriteTarget(const engine::Color& value);
+
     engine::Ref<engine::Text> textUI;
     engine::Ref<engine::WorldText> text;
     engine::Ref<engine::Image> image;
     engine::Ref<engine::HighlightEffect> highLightEffect;
-    engine::Tween tween;
-    engine::Color curValue = engine::Color::Clear();
 };
 
 }  // namespace game

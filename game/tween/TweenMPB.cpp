@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Renderer.h"
-#include "game/tween/TweenDriver.h"
 
 namespace game {
 
@@ -14,14 +13,7 @@ void TweenMPB::OnCreate() {
     if (auto* r = renderer.Get()) r->GetPropertyBlock(mpb);
 }
 
-void TweenMPB::OnStart() {
-    if (ignoreStartState) return;
-    state = startState;
-    SetValue(state ? valueIn : valueOut);
-}
-
-void TweenMPB::SetValue(const engine::Vec4& value) {
-    curValue = value;
+void TweenMPB::WriteTarget(const engine::Vec4& value) {
     if (valueType == ValueType::Float)
         mpb.SetFloat(valueName, value.x);
     else
@@ -29,50 +21,8 @@ void TweenMPB::SetValue(const engine::Vec4& value) {
     if (auto* r = renderer.Get()) r->SetPropertyBlock(mpb);
 }
 
-void TweenMPB::SetState(bool value) {
-    ignoreStartState = true;
-    if (value == state) return;
+void TweenMPB::OnRequest() {
     if (activeWhenIn) owner().SetActive(true);
-    state = value;
-    tween.Kill();
-    const ExternalTimeDelegate& external = state ? externalTimeIn : externalTimeOut;
-    const float duration = external ? external() : (state ? timeIn : timeOut);
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{duration, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{duration, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenMPB& c) { return c.curValue; },
-        [](TweenMPB& c, const engine::Vec4& v) { c.SetValue(v); },
-        [in = state](TweenMPB& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenMPB::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenMPB::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenMPB::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenMPB::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenMPB::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenMPB::OnInComplete() {
@@ -114,8 +64,8 @@ RUBBLE_TYPE(TweenMPB, "TweenMPB", engine::Component) {
     type.Method("Out", &TweenMPB::Out);
     type.Method("ForceIn", &TweenMPB::ForceIn);
     type.Method("ForceOut", &TweenMPB::ForceOut);
-    type.Method("SetState", &TweenMPB::SetState);
-    type.Method("ForceSetState", &TweenMPB::ForceSetState);
+    type.Method<bool>("SetState", &TweenMPB::SetState);
+    type.Method<bool>("ForceSetState", &TweenMPB::ForceSetState);
 }
 
 RUBBLE_ENUM(TweenMPB::ValueType, "TweenMPB.ValueType",

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/EventList.h"
 #include "engine/render/MaterialPropertyBlock.h"
-#include "engine/tween/Tween.h"
-#include "game/tween/ExternalTimeDelegate.h"
+#include "game/tween/TweenMember.h"
 
 namespace engine {
 class Renderer;
@@ -18,10 +16,8 @@ namespace game {
 
 // Moves one named shader property of its object's renderer between an in and an out value,
 // through the renderer's property overrides (the shared material stays untouched).
-class TweenMPB : public engine::Component {
+class TweenMPB : public TweenMember<TweenMPB, engine::Vec4> {
 public:
-    using ExternalTimeDelegate = game::ExternalTimeDelegate;
-
     // How the 4D tween value is written.
     enum class ValueType {
         Float = 0,   // a float property, from x
@@ -54,33 +50,18 @@ public:
     bool state = false;
 
     void OnCreate() override;
-    void OnStart() override;
-
-    bool State() const { return state; }
-    void SetState(bool value);
-    void In();
-    void Out();
-    void ForceIn();
-    void ForceOut();
-    void ForceSetState(bool s);
-    void SetValue(const engine::Vec4& value);
     void OnInComplete();
     void OnOutComplete();
 
-    float TimeIn() const { return timeIn; }
-    void SetTimeIn(float t) { timeIn = t; }
-    float TimeOut() const { return timeOut; }
-    void SetTimeOut(float t) { timeOut = t; }
-    const engine::Vec4& CurValue() const { return curValue; }
-
 private:
+    friend class TweenMember<TweenMPB, engine::Vec4>;
+    void WriteTarget(const engine::Vec4& value);
+    void OnRequest();
+    bool Unscaled() const { return ignoreTimeScale; }
+
     engine::Ref<engine::Renderer> renderer;
     // Starts as a copy of the renderer's own overrides, so the others it carries survive.
     engine::MaterialPropertyBlock mpb;
-    engine::Vec4 curValue{0, 0, 0, 0};
-    engine::Tween tween;
-    // Set by any write of the state: a caller that chose a state before the first frame keeps it.
-    bool ignoreStartState = false;
 };
 
 }  // namespace game

@@ -11,12 +11,6 @@ engine::OutlineEffect* TweenOutlineWidth::Outline() {
     return TweenDriver::Find(*this, outline);
 }
 
-void TweenOutlineWidth::OnStart() {
-    if (ignoreStartState) return;
-    state = startState;
-    SetValue(state ? valueIn : valueOut);
-}
-
 float TweenOutlineWidth::OriginValue() {
     if (!originValueSetted) {
         if (auto* o = Outline()) originValue = o->width;
@@ -25,55 +19,13 @@ float TweenOutlineWidth::OriginValue() {
     return originValue;
 }
 
-void TweenOutlineWidth::SetValue(float value) {
-    curValue = value;
+void TweenOutlineWidth::WriteTarget(float value) {
     if (auto* o = Outline()) o->width = value;
 }
 
-void TweenOutlineWidth::SetState(bool value) {
-    ignoreStartState = true;
-    if (value == state) return;
+void TweenOutlineWidth::OnRequest() {
     if (enableWhenIn)
         if (auto* o = Outline()) o->SetEnabled(true);
-    state = value;
-    tween.Kill();
-    const ExternalTimeDelegate& external = state ? externalTimeIn : externalTimeOut;
-    const float duration = external ? external() : (state ? timeIn : timeOut);
-    const TweenDriver::Settings s = state ? TweenDriver::Settings{duration, easeIn, delayIn, false}
-                                          : TweenDriver::Settings{duration, easeOut, delayOut, false};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenOutlineWidth& c) { return c.curValue; },
-        [](TweenOutlineWidth& c, const float& v) { c.SetValue(v); },
-        [in = state](TweenOutlineWidth& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenOutlineWidth::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenOutlineWidth::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenOutlineWidth::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenOutlineWidth::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenOutlineWidth::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenOutlineWidth::OnInComplete() {
@@ -114,8 +66,8 @@ RUBBLE_TYPE(TweenOutlineWidth, "TweenOutlineWidth", engine::Component) {
     type.Method("Out", &TweenOutlineWidth::Out);
     type.Method("ForceIn", &TweenOutlineWidth::ForceIn);
     type.Method("ForceOut", &TweenOutlineWidth::ForceOut);
-    type.Method("SetState", &TweenOutlineWidth::SetState);
-    type.Method("ForceSetState", &TweenOutlineWidth::ForceSetState);
+    type.Method<bool>("SetState", &TweenOutlineWidth::SetState);
+    type.Method<bool>("ForceSetState", &TweenOutlineWidth::ForceSetState);
 }
 
 }  // namespace game

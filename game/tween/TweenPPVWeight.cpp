@@ -4,18 +4,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/PostProcessVolume.h"
-#include "game/tween/TweenDriver.h"
 
 namespace game {
 
 void TweenPPVWeight::OnCreate() {
     postProcessVolume = GetComponent<engine::PostProcessVolume>();
-}
-
-void TweenPPVWeight::OnStart() {
-    if (ignoreStartState) return;
-    state = startState;
-    SetValue(state ? valueIn : valueOut);
 }
 
 float TweenPPVWeight::OriginValue() {
@@ -26,8 +19,7 @@ float TweenPPVWeight::OriginValue() {
     return originValue;
 }
 
-void TweenPPVWeight::SetValue(float value) {
-    curValue = value;
+void TweenPPVWeight::WriteTarget(float value) {
     auto* t = postProcessVolume.Get();
     if (!t) return;
     if (relative)
@@ -38,50 +30,8 @@ void TweenPPVWeight::SetValue(float value) {
         t->weight = value;
 }
 
-void TweenPPVWeight::SetState(bool value) {
-    ignoreStartState = true;
-    if (value == state) return;
+void TweenPPVWeight::OnRequest() {
     if (activeWhenIn) owner().SetActive(true);
-    state = value;
-    tween.Kill();
-    const ExternalTimeDelegate& external = state ? externalTimeIn : externalTimeOut;
-    const float duration = external ? external() : (state ? timeIn : timeOut);
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{duration, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{duration, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenPPVWeight& c) { return c.curValue; },
-        [](TweenPPVWeight& c, const float& v) { c.SetValue(v); },
-        [in = state](TweenPPVWeight& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenPPVWeight::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenPPVWeight::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenPPVWeight::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenPPVWeight::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenPPVWeight::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenPPVWeight::OnInComplete() {
@@ -121,8 +71,8 @@ RUBBLE_TYPE(TweenPPVWeight, "TweenPPVWeight", engine::Component) {
     type.Method("Out", &TweenPPVWeight::Out);
     type.Method("ForceIn", &TweenPPVWeight::ForceIn);
     type.Method("ForceOut", &TweenPPVWeight::ForceOut);
-    type.Method("SetState", &TweenPPVWeight::SetState);
-    type.Method("ForceSetState", &TweenPPVWeight::ForceSetState);
+    type.Method<bool>("SetState", &TweenPPVWeight::SetState);
+    type.Method<bool>("ForceSetState", &TweenPPVWeight::ForceSetState);
 }
 
 }  // namespace game

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/EventList.h"
-#include "engine/tween/Tween.h"
-#include "game/tween/ExternalTimeDelegate.h"
+#include "game/tween/TweenMember.h"
 
 namespace engine {
 class PostProcessVolume;
@@ -13,10 +11,8 @@ class PostProcessVolume;
 namespace game {
 
 // Blends the post-processing volume on its object in and out through its weight.
-class TweenPPVWeight : public engine::Component {
+class TweenPPVWeight : public TweenMember<TweenPPVWeight> {
 public:
-    using ExternalTimeDelegate = game::ExternalTimeDelegate;
-
     float valueIn = 1;
     float valueOut = 0;
     float timeIn = 1;
@@ -44,35 +40,21 @@ public:
     bool state = false;
 
     void OnCreate() override;
-    void OnStart() override;
-
-    bool State() const { return state; }
-    void SetState(bool value);
-    void In();
-    void Out();
-    void ForceIn();
-    void ForceOut();
-    void ForceSetState(bool s);
-    void SetValue(float value);
     void OnInComplete();
     void OnOutComplete();
 
-    float TimeIn() const { return timeIn; }
-    void SetTimeIn(float t) { timeIn = t; }
-    float TimeOut() const { return timeOut; }
-    void SetTimeOut(float t) { timeOut = t; }
     // The weight when first needed (0 without a volume).
     float OriginValue();
-    float CurValue() const { return curValue; }
 
 private:
+    friend class TweenMember<TweenPPVWeight>;
+    void WriteTarget(float value);
+    void OnRequest();
+    bool Unscaled() const { return ignoreTimeScale; }
+
     float originValue = 0;
     bool originValueSetted = false;
     engine::Ref<engine::PostProcessVolume> postProcessVolume;
-    float curValue = 0;
-    engine::Tween tween;
-    // Set by any write of the state: a caller that chose a state before the first frame keeps it.
-    bool ignoreStartState = false;
 };
 
 }  // namespace game

@@ -12,12 +12,6 @@ engine::RectTransform* TweenSize::Rect() {
     return TweenDriver::Find(*this, rectTransform);
 }
 
-void TweenSize::OnStart() {
-    if (ignoreStartState) return;
-    state = startState;
-    SetValue(state ? valueIn : valueOut);
-}
-
 engine::Vec3 TweenSize::OriginValue() {
     if (!originValueSet) {
         if (auto* rect = Rect()) originValue = engine::Vec3(rect->SizeDelta(), 0.0f);
@@ -26,8 +20,7 @@ engine::Vec3 TweenSize::OriginValue() {
     return originValue;
 }
 
-void TweenSize::SetValue(const engine::Vec2& value) {
-    curValue = value;
+void TweenSize::WriteTarget(const engine::Vec2& value) {
     auto* rect = Rect();
     if (!rect) return;
     engine::Vec2 size = rect->SizeDelta();
@@ -36,48 +29,8 @@ void TweenSize::SetValue(const engine::Vec2& value) {
     rect->SetSizeDelta(size);
 }
 
-void TweenSize::SetState(bool value) {
-    ignoreStartState = true;
-    if (value == state) return;
+void TweenSize::OnRequest() {
     if (activeWhenIn) owner().SetActive(true);
-    state = value;
-    tween.Kill();
-    const TweenDriver::Settings s = state
-                                        ? TweenDriver::Settings{timeIn, easeIn, delayIn, ignoreTimeScale}
-                                        : TweenDriver::Settings{timeOut, easeOut, delayOut, ignoreTimeScale};
-    tween = TweenDriver::Start(
-        *this, state ? valueIn : valueOut, s, [](TweenSize& c) { return c.curValue; },
-        [](TweenSize& c, const engine::Vec2& v) { c.SetValue(v); },
-        [in = state](TweenSize& c) { in ? c.OnInComplete() : c.OnOutComplete(); });
-}
-
-void TweenSize::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenSize::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenSize::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenSize::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
-void TweenSize::ForceSetState(bool s) {
-    // A tween still running would overwrite the jump and, on completing, flip the state back.
-    tween.Kill();
-    state = s;
-    SetValue(s ? valueIn : valueOut);
 }
 
 void TweenSize::OnInComplete() {
@@ -118,8 +71,8 @@ RUBBLE_TYPE(TweenSize, "TweenSize", engine::Component) {
     type.Method("Out", &TweenSize::Out);
     type.Method("ForceIn", &TweenSize::ForceIn);
     type.Method("ForceOut", &TweenSize::ForceOut);
-    type.Method("SetState", &TweenSize::SetState);
-    type.Method("ForceSetState", &TweenSize::ForceSetState);
+    type.Method<bool>("SetState", &TweenSize::SetState);
+    type.Method<bool>("ForceSetState", &TweenSize::ForceSetState);
 }
 
 }  // namespace game
