@@ -67,7 +67,7 @@ void StepAsync(State& s) {
         a.doc = Assets::ReadJson(a.op->Path());
         if (!a.doc || !a.doc->is_object() || !(*a.doc).contains("objects") || !(*a.doc)["objects"].is_array()) {
             if (a.doc) Log::Error(Assets::FileOf(a.op->Path()), ": /: expected a scene {\"objects\": [...]}");
-            a.op->MarkDone();
+            a.op->MarkFailed();
             s.async.reset();
             return;
         }

@@ -15,6 +15,8 @@ public:
     // 0..1: reaches 1 when the scene has been switched in.
     float Progress() const { return progress_; }
     bool IsDone() const { return done_; }
+    // Done without a switch: the scene could not be read (the error was logged).
+    bool Failed() const { return failed_; }
     const std::string& Path() const { return path_; }
 
     // Used by the loader.
@@ -24,11 +26,16 @@ public:
         progress_ = 1;
         done_ = true;
     }
+    void MarkFailed() {
+        MarkDone();
+        failed_ = true;
+    }
 
 private:
     std::string path_;
     float progress_ = 0;
     bool done_ = false;
+    bool failed_ = false;
 };
 
 // Scene switching by content path ("scenes/map_1" is content/scenes/map_1.json). A switch

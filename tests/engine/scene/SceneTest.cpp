@@ -215,6 +215,17 @@ TEST_F(SceneTest, AsyncLoadProgressesOverFramesThenSwitches) {
     EXPECT_EQ(Get<Rec>("R0")->starts, 1);
 }
 
+TEST_F(SceneTest, AsyncLoadOfAMissingSceneFailsAndKeepsTheCurrentOne) {
+    ASSERT_TRUE(SceneManager::LoadNow("scenes/second"));
+    LogCapture cap;
+    auto op = SceneManager::LoadAsync("scenes/nowhere");
+    for (int frame = 0; frame < 5 && !op->IsDone(); ++frame) rt->Frame(1 / 60.f);
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_TRUE(op->Failed());
+    EXPECT_FALSE(cap.Errors().empty());
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Second");
+}
+
 TEST_F(SceneTest, SurvivorsOutliveSwitchesAndTheirRefsStayValid) {
     ASSERT_TRUE(SceneManager::LoadNow("scenes/order"));
     // A manager made from a built-in template, and an object moved out from under a parent.
