@@ -419,7 +419,7 @@ RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
         e->root = {};
         e->dead = true;
         owner.routineCount_--;
-        return e->stopRequested ? 0 : 0;
+        return 0;  // ended (or stopped itself) before its first wait
     }
     return e->id;
 }

@@ -117,7 +117,6 @@ void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays
         worldRot = transform.Rotation();
         worldScale = transform.LossyScale();
     }
-    const bool wasActive = activeInHierarchy_;
 
     if (transform.parent_) {
         transform.parent_->DetachChild(&transform);
@@ -152,7 +151,6 @@ void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays
 
     NotifyHierarchy(*this);
     RefreshActiveInHierarchy();
-    (void)wasActive;
 }
 
 void SceneObject::AttachToScene(Scene* scene, int index) {
