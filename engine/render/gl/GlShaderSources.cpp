@@ -23,17 +23,22 @@ namespace {
     "    return smoothstep(uFogRange.x, uFogRange.y, length(world - uEye)) * uFogMax;\n" \
     "}\n"
 
+// The vertex and per-instance inputs every batched mesh pass reads (GlInstanceBatcher's layout).
+#define INSTANCE_INPUTS                                                             \
+    "layout(location = 0) in vec3 aPosition;\n"                                    \
+    "layout(location = 1) in vec3 aNormal;\n"                                      \
+    "layout(location = 2) in vec2 aUv;\n"                                          \
+    "layout(location = 3) in vec4 iModel0;\n"                                      \
+    "layout(location = 4) in vec4 iModel1;\n"                                      \
+    "layout(location = 5) in vec4 iModel2;\n"                                      \
+    "layout(location = 6) in vec4 iModel3;\n"                                      \
+    "layout(location = 7) in vec4 iColor;\n"                                       \
+    "// x: texture offset along v (\"_Offset\"), y: 1 when the renderer receives shadows,\n" \
+    "// z: outline width in pixels of the target.\n"                              \
+    "layout(location = 8) in vec4 iParams;\n"                                      \
+    "mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }\n"
+
 const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-// x: texture offset along v ("_Offset"), y: 1 when the renderer receives shadows.
-layout(location = 8) in vec4 iParams;
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -47,7 +52,7 @@ out vec4 vLight;
 out float vReceive;
 
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat4 model = InstanceModel();
     vec4 world = model * vec4(aPosition, 1.0);
     mat3 m = mat3(model);
     // The cofactor matrix is the inverse transpose up to scale: right for stretched boxes.
@@ -125,15 +130,9 @@ void main() {
 )";
 
 const char* const kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProj;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uLightViewProj * model * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProj * InstanceModel() * vec4(aPosition, 1.0);
 }
 )";
 
@@ -142,20 +141,12 @@ void main() {}
 )";
 
 const char* const kOutlineVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-// z: outline width in pixels of the target.
-layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform vec2 uViewport;
 uniform vec3 uMeshCenter;
 out vec4 vColor;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat4 model = InstanceModel();
     vec4 clip = uViewProj * model * vec4(aPosition, 1.0);
     // Out from the mesh's centre rather than along the normal: the hull stays closed at
     // the hard corners of low-poly shapes.
@@ -321,14 +312,23 @@ void main() { oColor = vColor * texture(uTexture, vUv); }
 
 }  // namespace
 
-const char* GlShaderSources::MeshVertex() { return kMeshVertex; }
+const char* GlShaderSources::MeshVertex() {
+    static const std::string s = std::string(INSTANCE_INPUTS) + kMeshVertex;
+    return s.c_str();
+}
 const char* GlShaderSources::MeshFragment() {
     static const std::string s = std::string(SKY_COMMON) + kMeshFragmentBody;
     return s.c_str();
 }
-const char* GlShaderSources::DepthVertex() { return kDepthVertex; }
+const char* GlShaderSources::DepthVertex() {
+    static const std::string s = std::string(INSTANCE_INPUTS) + kDepthVertex;
+    return s.c_str();
+}
 const char* GlShaderSources::DepthFragment() { return kDepthFragment; }
-const char* GlShaderSources::OutlineVertex() { return kOutlineVertex; }
+const char* GlShaderSources::OutlineVertex() {
+    static const std::string s = std::string(INSTANCE_INPUTS) + kOutlineVertex;
+    return s.c_str();
+}
 const char* GlShaderSources::OutlineFragment() { return kOutlineFragment; }
 const char* GlShaderSources::DynamicVertex() { return kDynamicVertex; }
 const char* GlShaderSources::DynamicFragment() {
