@@ -17,6 +17,7 @@ using namespace engine;
 
 class BenchTicker : public Component {
 public:
+    static void RegisterType();
     int ticks = 0;
     float speed = 1;
     void OnFrame() override { ticks++; }
@@ -24,19 +25,28 @@ public:
 // Passive: no frame hooks (like colliders, renderers, resting fragments).
 class BenchInert : public Component {
 public:
+    static void RegisterType();
     float weight = 1;
 };
 class BenchInertB : public Component {
 public:
+    static void RegisterType();
     int tag = 0;
 };
 
-RUBBLE_TYPE(BenchTicker, "BenchTicker", Component) { type.Field("speed", &BenchTicker::speed); }
-RUBBLE_TYPE(BenchInert, "BenchInert", Component) { type.Field("weight", &BenchInert::weight); }
-RUBBLE_TYPE(BenchInertB, "BenchInertB", Component) { type.Field("tag", &BenchInertB::tag); }
+RUBBLE_TYPE(BenchTicker, "BenchTicker", Component) {
+    type.Field("speed", &BenchTicker::speed);
+}
+RUBBLE_TYPE(BenchInert, "BenchInert", Component) {
+    type.Field("weight", &BenchInert::weight);
+}
+RUBBLE_TYPE(BenchInertB, "BenchInertB", Component) {
+    type.Field("tag", &BenchInertB::tag);
+}
 
 // A root and two children, three components in all.
 const Template& SmallTree() {
+    TypeRegistry::RegisterTypes<BenchTicker, BenchInert, BenchInertB>();
     static const Template tpl("templates/bench_crate", "bench_crate.json", nlohmann::json::parse(R"({
         "name": "Crate", "position": [1, 0, 2],
         "components": [{"type": "BenchTicker", "speed": 2}],
@@ -63,10 +73,10 @@ void BM_SpawnSmallTrees(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["trees"] = TREES;
-    state.counters["per_tree"] = benchmark::Counter(TREES, benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
-    state.counters["per_object"] = benchmark::Counter(3.0 * TREES, benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+    state.counters["per_tree"] = benchmark::Counter(
+        TREES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = benchmark::Counter(
+        3.0 * TREES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpawnSmallTrees)->Unit(benchmark::kMillisecond);
 
@@ -75,7 +85,8 @@ void BM_FrameActiveComponents(benchmark::State& state) {
     const bool withPassive = state.range(0) != 0;
     Runtime rt;
     std::vector<BenchTicker*> tickers;
-    for (int i = 0; i < ACTIVE; ++i) tickers.push_back(SceneObject::Create("Active")->AddComponent<BenchTicker>());
+    for (int i = 0; i < ACTIVE; ++i)
+        tickers.push_back(SceneObject::Create("Active")->AddComponent<BenchTicker>());
     if (withPassive) {
         SceneObject* pile = SceneObject::Create("Pile");
         for (int i = 0; i < PASSIVE_OBJECTS; ++i) {
@@ -90,9 +101,9 @@ void BM_FrameActiveComponents(benchmark::State& state) {
     benchmark::DoNotOptimize(tickers.back()->ticks);
     state.counters["active"] = ACTIVE;
     state.counters["passive"] = withPassive ? 3.0 * PASSIVE_OBJECTS : 0.0;
-    state.counters["frame_list"] = static_cast<double>(rt.HookListSize(Runtime::kFrame));
-    state.counters["per_active"] = benchmark::Counter(ACTIVE, benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+    state.counters["frame_list"] = static_cast<double>(rt.HookListSize(Component::HOOK_FRAME));
+    state.counters["per_active"] = benchmark::Counter(
+        ACTIVE, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameActiveComponents)->Arg(0)->Arg(1)->ArgName("passive300k")->Unit(benchmark::kMicrosecond);
 

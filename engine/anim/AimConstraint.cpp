@@ -34,7 +34,7 @@ float AimConstraint::EffectiveWeight() const {
 
 Transform* AimConstraint::Constrained() const {
     if (SceneObject* o = constrainedObject.Get()) return &o->transform;
-    return &transform();
+    return &GetTransform();
 }
 
 void AimConstraint::Release(Transform& t) {
@@ -45,12 +45,12 @@ void AimConstraint::Release(Transform& t) {
 
 void AimConstraint::Apply() {
     Transform& t = *Constrained();
-    if (SceneObject* previous = written_.Get(); previous && previous != &t.owner())
+    if (SceneObject* previous = written_.Get(); previous && previous != &t.Owner())
         Release(previous->transform);
 
     // The pose to blend from: what the animator (or code) wrote this frame, or, when
     // nobody touched the rotation since our last write, the pose from before it.
-    if (written_.Get() != &t.owner() || t.LocalRotation() != lastWritten_) {
+    if (written_.Get() != &t.Owner() || t.LocalRotation() != lastWritten_) {
         source_ = t.LocalRotation();
         written_.Reset();
     }
@@ -71,7 +71,7 @@ void AimConstraint::Apply() {
     const Quat from = parent * source_;
     t.SetRotation(w >= 1.0f ? aimed : Mathf::Slerp(from, aimed, w));
     lastWritten_ = t.LocalRotation();
-    written_ = Ref<SceneObject>(&t.owner());
+    written_ = Ref<SceneObject>(&t.Owner());
 }
 
 RUBBLE_TYPE(AimConstraint, "AimConstraint", engine::Component) {

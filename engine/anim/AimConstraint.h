@@ -17,6 +17,7 @@ class Transform;
 // object returns to the pose it had before the constraint turned it.
 class AimConstraint : public Component {
 public:
+    static void RegisterType();
     Ref<SceneObject> constrainedObject;  // the object that turns; null for this object
     Ref<SceneObject> target;
     float weight = 1.0f;

@@ -88,12 +88,11 @@ RUBBLE_RECORD(AnimationClip::Track, "AnimationClip.Track") {
     type.Field("scale", &AnimationClip::Track::scale);
 }
 
-RUBBLE_ENUM(AnimationClip::WrapMode, "AnimationClip.WrapMode",
-            {{"Once", AnimationClip::WrapMode::Once},
-             {"Loop", AnimationClip::WrapMode::Loop},
-             {"PingPong", AnimationClip::WrapMode::PingPong}});
-
 RUBBLE_TYPE(AnimationClip, "AnimationClip", engine::DataAsset) {
+    RUBBLE_ENUM(AnimationClip::WrapMode, "AnimationClip.WrapMode",
+                {{"Once", AnimationClip::WrapMode::Once},
+                 {"Loop", AnimationClip::WrapMode::Loop},
+                 {"PingPong", AnimationClip::WrapMode::PingPong}});
     type.Field("length", &AnimationClip::length);
     type.Field("wrapMode", &AnimationClip::wrapMode);
     type.Field("tracks", &AnimationClip::tracks);

@@ -23,6 +23,7 @@ class Transform;
 //      {"path": "", "position": {"y": [[0, 0], [1, 0.2]]}}]}
 class AnimationClip : public DataAsset {
 public:
+    static void RegisterType();
     // How the clip's time runs on past its length.
     enum class WrapMode {
         Once = 0,      // play to the end and hold the last pose

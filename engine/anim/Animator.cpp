@@ -39,18 +39,6 @@ constexpr float TIME_SLACK = 1e-5f;
 // After every OnFrame, routine, scheduled call and tween; before OnLateFrame (rigs).
 constexpr int ANIMATION_ORDER = 100;
 
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Tweens, ANIMATION_ORDER, "animation",
-                             [](Runtime&) {
-                                 // Sampling runs no user code, so the list cannot change meanwhile.
-                                 const float dt = Time::DeltaTime();
-                                 for (const Ref<Animator>& ref : LiveAnimators())
-                                     if (Animator* animator = ref.Get()) animator->Advance(dt);
-                             }),
-     Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "animation",
-                             [](Runtime&) { LiveAnimators().clear(); }),
-     true);
-
 }  // namespace
 
 void Animator::OnEnable() {
@@ -87,7 +75,7 @@ void Animator::Warn(const std::string& what, const std::string& name) const {
     const std::string key = what + '\n' + name;
     if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
     warned_.push_back(key);
-    Log::Warning("Animator on \"", owner().name, "\": ", what, " \"", name, "\"");
+    Log::Warning("Animator on \"", Owner().name, "\": ", what, " \"", name, "\"");
 }
 
 bool Animator::HasParameter(const std::string& name) const {
@@ -181,9 +169,9 @@ const Animator::Binding& Animator::BindingFor(const AnimationClip& clip) {
     for (const AnimationClip::Track& track : clip.tracks) {
         SceneObject* target = nullptr;
         if (track.path.empty() || track.path == ".") {
-            target = &owner();
-        } else if (Transform* found = owner().transform.Find(track.path)) {
-            target = &found->owner();
+            target = &Owner();
+        } else if (Transform* found = Owner().transform.Find(track.path)) {
+            target = &found->Owner();
         } else {
             Warn("clip \"" + clip.name + "\" animates a missing object", track.path);
         }
@@ -239,20 +227,6 @@ void Animator::Advance(float dt) {
     }
 }
 
-RUBBLE_ENUM(Animator::ParameterType, "Animator.ParameterType",
-            {{"Float", Animator::ParameterType::Float},
-             {"Int", Animator::ParameterType::Int},
-             {"Bool", Animator::ParameterType::Bool}});
-
-RUBBLE_ENUM(Animator::Condition, "Animator.Condition",
-            {{"Always", Animator::Condition::Always},
-             {"IsTrue", Animator::Condition::IsTrue},
-             {"IsFalse", Animator::Condition::IsFalse},
-             {"Greater", Animator::Condition::Greater},
-             {"Less", Animator::Condition::Less},
-             {"Equals", Animator::Condition::Equals},
-             {"NotEqual", Animator::Condition::NotEqual}});
-
 RUBBLE_RECORD(Animator::Parameter, "Animator.Parameter") {
     type.Field("name", &Animator::Parameter::name);
     type.Field("type", &Animator::Parameter::type);
@@ -269,6 +243,26 @@ RUBBLE_RECORD(Animator::State, "Animator.State") {
 }
 
 RUBBLE_TYPE(Animator, "Animator", engine::Component) {
+    Runtime::RegisterSystem(Runtime::Phase::AfterFrame, ANIMATION_ORDER, "animation", [](Runtime&) {
+        // Sampling runs no user code, so the list cannot change meanwhile.
+        const float dt = Time::DeltaTime();
+        for (const Ref<Animator>& ref : LiveAnimators())
+            if (Animator* animator = ref.Get()) animator->Advance(dt);
+    });
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "animation",
+                            [](Runtime&) { LiveAnimators().clear(); });
+    RUBBLE_ENUM(Animator::Condition, "Animator.Condition",
+                {{"Always", Animator::Condition::Always},
+                 {"IsTrue", Animator::Condition::IsTrue},
+                 {"IsFalse", Animator::Condition::IsFalse},
+                 {"Greater", Animator::Condition::Greater},
+                 {"Less", Animator::Condition::Less},
+                 {"Equals", Animator::Condition::Equals},
+                 {"NotEqual", Animator::Condition::NotEqual}});
+    RUBBLE_ENUM(Animator::ParameterType, "Animator.ParameterType",
+                {{"Float", Animator::ParameterType::Float},
+                 {"Int", Animator::ParameterType::Int},
+                 {"Bool", Animator::ParameterType::Bool}});
     type.Field("parameters", &Animator::parameters);
     type.Field("states", &Animator::states);
     type.Field("speed", &Animator::speed);

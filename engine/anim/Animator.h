@@ -25,6 +25,7 @@ class SceneObject;
 // (OnLateFrame) see the animated pose.
 class Animator : public Component {
 public:
+    static void RegisterType();
     enum class ParameterType { Float = 0, Int = 1, Bool = 2 };
 
     // A parameter designers declare; only declared parameters can be set.

@@ -9,6 +9,7 @@ namespace engine {
 // them in between. Effects turn a character's rig off when it falls as a ragdoll.
 class Rig : public Component {
 public:
+    static void RegisterType();
     float weight = 1.0f;
 
     // The weight the constraints use: 0 while disabled or inactive, else `weight` in 0..1.

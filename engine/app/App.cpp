@@ -1,10 +1,10 @@
 #include "engine/app/App.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
@@ -26,29 +26,36 @@ std::vector<App::StartupHook>& Hooks() {
     static std::vector<App::StartupHook> hooks;
     return hooks;
 }
-App::Runner& Windowed() {
-    static App::Runner runner;
-    return runner;
-}
 }  // namespace
 
-void App::RequestQuit() { g_quit = true; }
-bool App::QuitRequested() { return g_quit; }
-const AppOptions& App::Options() { return g_options; }
-void App::AddStartupHook(StartupHook hook) { Hooks().push_back(std::move(hook)); }
-void App::SetWindowedRunner(Runner runner) { Windowed() = std::move(runner); }
+void App::RequestQuit() {
+    g_quit = true;
+}
+bool App::QuitRequested() {
+    return g_quit;
+}
+const AppOptions& App::Options() {
+    return g_options;
+}
+void App::AddStartupHook(StartupHook hook) {
+    Hooks().push_back(std::move(hook));
+}
 
 int App::ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"Rubble: crush the town, cart the rubble, upgrade the machine."};
     cli.add_flag("--headless", o.headless, "Run without a window or sound device (fixed frame delta)");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--delta", o.delta, "Frame delta of headless runs in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--delta", o.delta, "Frame delta of headless runs in seconds")
+        ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--scene", o.scene, "Start in this scene (content path, e.g. scenes/showcase)");
     cli.add_option("--seed", o.seed, "Seed of the random generator (same seed and inputs, same game)");
-    cli.add_option("--save-dir", o.saveDir, "Folder for saves and settings (default: the user's data folder)");
+    cli.add_option("--save-dir", o.saveDir,
+                   "Folder for saves and settings (default: the user's data folder)");
     cli.add_option("--content", o.contentDir, "Content folder (default: the built-in one)");
-    cli.add_flag("--check-content", o.checkContent, "Load every asset, template and scene, list every problem, exit");
+    cli.add_flag("--check-content", o.checkContent,
+                 "Load every asset, template and scene, list every problem, exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--audio-out", o.audioOut, "Write the mixed sound to this WAV file");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::PositiveNumber);
@@ -76,8 +83,9 @@ int App::RunHeadless(const AppOptions& o, Runtime& rt) {
         frame++;
         double simulated = frame * static_cast<double>(delta);
         if (!o.quiet && simulated + 1e-9 >= nextReport) {
-            std::printf("t=%.0fs frame=%lld scene=%s objects=%zu\n", nextReport, static_cast<long long>(frame),
-                        rt.ActiveScene().Name().c_str(), rt.ActiveScene().ObjectCount() + rt.SurvivorScene().ObjectCount());
+            std::printf("t=%.0fs frame=%lld scene=%s objects=%zu\n", nextReport,
+                        static_cast<long long>(frame), rt.ActiveScene().Name().c_str(),
+                        rt.ActiveScene().ObjectCount() + rt.SurvivorScene().ObjectCount());
             std::fflush(stdout);
             nextReport += 1.0;
         }
@@ -101,9 +109,9 @@ int App::Run(const AppOptions& options) {
     }
     Random::Seed(options.seed);
     SaveStore::SetDirectory(options.saveDir.empty() ? SaveStore::DefaultDataDirectory()
-                                                     : std::filesystem::path(options.saveDir));
+                                                    : std::filesystem::path(options.saveDir));
     for (auto& hook : Hooks()) hook(options);
-    bool windowed = !options.headless && Windowed() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    bool windowed = !options.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     // Before the start scene, so the sounds that play as it loads go to the chosen output.
     AudioSystem::StartOutput({windowed, options.audioOut, options.mute});
     std::string scene = options.scene.empty() ? ProjectSettings::Get().startScene : options.scene;
@@ -115,7 +123,7 @@ int App::Run(const AppOptions& options) {
         std::printf("no display or no windowed backend: running headless\n");
     if (!windowed && !options.screenshot.empty())
         Log::Warning("--screenshot needs a window (a display); no picture is saved in a headless run");
-    int status = windowed ? Windowed()(options, rt) : RunHeadless(options, rt);
+    int status = windowed ? WindowedRunner::Run(options, rt) : RunHeadless(options, rt);
     return status;
 }
 

@@ -26,9 +26,6 @@ public:
     // Rooms and the game plug start-up work in here (services, audio, windowed backends).
     using StartupHook = std::function<void(const AppOptions&)>;
     static void AddStartupHook(StartupHook hook);
-    // A windowed runner, installed by the windowed backend when it is linked in.
-    using Runner = std::function<int(const AppOptions&, Runtime&)>;
-    static void SetWindowedRunner(Runner runner);
 
     static int RunHeadless(const AppOptions& options, Runtime& rt);
 };

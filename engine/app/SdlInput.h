@@ -1,12 +1,12 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <vector>
 
-#include <SDL.h>
-
 #include "engine/core/Mathf.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 

@@ -96,7 +96,8 @@ std::string WindowedRunner::ScreenshotPath() {
     std::strftime(name, sizeof(name), "screenshot-%Y%m%d-%H%M%S", &local);
     const std::filesystem::path dir = SaveStore::Directory();
     std::filesystem::path path = dir / (std::string(name) + ".png");
-    for (int i = 2; std::filesystem::exists(path); ++i) path = dir / (std::string(name) + "-" + std::to_string(i) + ".png");
+    for (int i = 2; std::filesystem::exists(path); ++i)
+        path = dir / (std::string(name) + "-" + std::to_string(i) + ".png");
     return path.string();
 }
 
@@ -147,11 +148,13 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
 
             if (runner.TakeScreenshotRequest()) {
                 const std::string path = ScreenshotPath();
-                if (gl->Screenshot(path) && !options.quiet) std::printf("screenshot saved: %s\n", path.c_str());
+                if (gl->Screenshot(path) && !options.quiet)
+                    std::printf("screenshot saved: %s\n", path.c_str());
             }
             if (screenshotRun && frame >= screenshotAfter) {
                 status = gl->Screenshot(options.screenshot) ? 0 : 1;
-                if (status == 0 && !options.quiet) std::printf("screenshot saved: %s\n", options.screenshot.c_str());
+                if (status == 0 && !options.quiet)
+                    std::printf("screenshot saved: %s\n", options.screenshot.c_str());
                 break;
             }
         }
@@ -162,9 +165,5 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
     window.Close();
     return status;
 }
-
-namespace {
-[[maybe_unused]] const bool installed = (App::SetWindowedRunner(&WindowedRunner::Run), true);
-}  // namespace
 
 }  // namespace engine

@@ -50,11 +50,11 @@ void WindowedUiPass::Draw() {
     gl->DrawOverlay(s.vertices, s.commands);
 }
 
-namespace {
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_OVERLAY, "ui.draw.gl",
-                             [](Runtime&) { WindowedUiPass::Draw(); }),
-     true);
-}  // namespace
+namespace {}  // namespace
+
+void WindowedUiPass::RegisterSystems() {
+    Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_OVERLAY, "ui.draw.gl",
+                            [](Runtime&) { WindowedUiPass::Draw(); });
+}
 
 }  // namespace engine

@@ -13,6 +13,8 @@ class UiDrawList;
 // triangles and hands them to GlRenderBackend::DrawOverlay. Does nothing with another backend.
 class WindowedUiPass {
 public:
+    // Plugs the UI draw into the frame's render (the app's registration).
+    static void RegisterSystems();
     // Builds and draws the UI now (the registered system calls this).
     static void Draw();
     // The UI's draw list as the GL overlay takes it.

@@ -9,6 +9,7 @@ namespace engine {
 // With several enabled the first one enabled is heard (and a warning says so).
 class AudioListener : public Component {
 public:
+    static void RegisterType();
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -23,6 +23,7 @@ namespace engine {
 // the groups are built once its fields have been read.
 class AudioMixer : public DataAsset {
 public:
+    static void RegisterType();
     // At or below this level a group is silent.
     static constexpr float SILENCE_DB = -80.0f;
     // The content path of the game's mixer.

@@ -81,7 +81,7 @@ void AudioSource::Sync() {
         b.SetOutputGroup(v, outputAudioMixerGroup);
         p.group = outputAudioMixerGroup;
     }
-    const glm::vec3 position = AudioSystem::ToBackendSpace(transform().Position());
+    const glm::vec3 position = AudioSystem::ToBackendSpace(GetTransform().Position());
     if (!p.positioned || p.position != position) {
         b.SetPosition(v, position);
         p.position = position;
@@ -91,7 +91,7 @@ void AudioSource::Sync() {
 
 void AudioSource::PlayFrom(std::int64_t startSample, double delay) {
     if (!IsActiveAndEnabled()) {
-        Log::Warning("audio: \"", owner().name, "\" cannot play: its audio source is disabled");
+        Log::Warning("audio: \"", Owner().name, "\" cannot play: its audio source is disabled");
         return;
     }
     paused_ = false;

@@ -13,10 +13,11 @@ class AudioMixerGroup;
 
 // Plays a clip from its object's position on the current audio backend (AudioSystem).
 // The designer fields are read by the audio system every frame, so writing one takes
-// effect in that frame's audio phase; Play, Stop and the playback position act at once.
+// effect after that frame's late frame; Play, Stop and the playback position act at once.
 // Disabling the component (or deactivating its object) stops the sound.
 class AudioSource : public Component {
 public:
+    static void RegisterType();
     std::shared_ptr<AudioClip> clip;
     float volume = 1.0f;  // linear, 0..1
     float pitch = 1.0f;   // playback speed factor; 0 or below holds the sound

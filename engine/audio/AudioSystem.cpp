@@ -31,13 +31,13 @@ State& S() {
     return state;
 }
 
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Audio, 0, "audio",
-                             [](Runtime&) { AudioSystem::Step(Time::DeltaTime()); }),
-     Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "audio", [](Runtime&) { AudioSystem::Reset(); }),
-     true);
-
 }  // namespace
+
+void AudioSystem::RegisterSystems() {
+    Runtime::RegisterSystem(Runtime::Phase::AfterLateFrame, 0, "audio",
+                            [](Runtime&) { AudioSystem::Step(Time::DeltaTime()); });
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "audio", [](Runtime&) { AudioSystem::Reset(); });
+}
 
 AudioBackend& AudioSystem::Backend() {
     State& s = S();
@@ -101,7 +101,7 @@ void AudioSystem::Step(float dt) {
     AudioBackend& backend = Backend();
     backend.SetPaused(Time::TimeScale() <= 0.0f);
     if (AudioListener* listener = Listener()) {
-        const Transform& t = listener->transform();
+        const Transform& t = listener->GetTransform();
         backend.SetListener(ToBackendSpace(t.Position()), ToBackendSpace(t.Forward()),
                             ToBackendSpace(t.Up()));
     }
@@ -149,7 +149,7 @@ void AudioSystem::AddListener(AudioListener* listener) {
     if (s.listeners.size() > 1 && !s.warnedListeners) {
         s.warnedListeners = true;
         Log::Warning("audio: ", s.listeners.size(), " audio listeners are enabled; only the one on \"",
-                     s.listeners.front()->owner().name, "\" is heard");
+                     s.listeners.front()->Owner().name, "\" is heard");
     }
 }
 

@@ -14,7 +14,7 @@ class AudioSource;
 
 // The audio room's frame step and the backend that every source plays on.
 //
-// Every frame, in the audio phase (after the camera rigs have placed the camera), the
+// Every frame, after the late frame (once the camera rigs have placed the camera), the
 // listener's pose goes to the backend, every enabled source hands over its fields and
 // position, and the backend advances by Time::DeltaTime(). Sounds run on game time, like
 // the game's own timers and scheduled calls that follow them (a sound's finish call, its
@@ -26,6 +26,8 @@ class AudioSource;
 // of the screen is heard on the right.
 class AudioSystem {
 public:
+    // Plugs the mixer step into the frame (the audio room's registration).
+    static void RegisterSystems();
     // The backend in use. The null backend until the app (or a test) sets another one.
     static AudioBackend& Backend();
     // Replaces the backend (null: the null backend). Sources that were playing go on,

@@ -34,12 +34,6 @@ void UpdateCameras(Runtime&) {
     ImpulseManager::Get().Prune(Time::Now());
 }
 
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Audio, CAMERA_ORDER, "camera", &UpdateCameras),
-     Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "camera brains",
-                             [](Runtime&) { LiveBrains().clear(); }),
-     true);
-
 VirtualCamera::Pose Mix(const VirtualCamera::Pose& a, const VirtualCamera::Pose& b, float t) {
     return {Mathf::Lerp(a.position, b.position, t), Mathf::Slerp(a.rotation, b.rotation, t),
             Mathf::Lerp(a.fieldOfView, b.fieldOfView, t)};
@@ -81,7 +75,7 @@ float CameraBrain::BlendWeight() const {
 }
 
 void CameraBrain::UpdateBrain(float dt) {
-    Transform& self = transform();
+    Transform& self = GetTransform();
     // Someone else placed the camera (or this is the first update): start from there.
     if (!hasOutput_ || self.Position() != writtenPosition_ || self.Rotation() != writtenRotation_) {
         output_.position = self.Position();
@@ -127,17 +121,19 @@ void CameraBrain::UpdateBrain(float dt) {
     if (Camera* lens = GetComponent<Camera>()) lens->fieldOfView = output_.fieldOfView;
 }
 
-RUBBLE_ENUM(CameraBrain::BlendStyle, "CameraBrain.BlendStyle",
-            {{"Cut", CameraBrain::BlendStyle::Cut},
-             {"EaseInOut", CameraBrain::BlendStyle::EaseInOut},
-             {"Linear", CameraBrain::BlendStyle::Linear}});
-
 RUBBLE_RECORD(CameraBrain::Blend, "CameraBrain.Blend") {
     type.Field("style", &CameraBrain::Blend::style);
     type.Field("time", &CameraBrain::Blend::time);
 }
 
 RUBBLE_TYPE(CameraBrain, "CameraBrain", engine::Component) {
+    Runtime::RegisterSystem(Runtime::Phase::AfterLateFrame, CAMERA_ORDER, "camera", &UpdateCameras);
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "camera brains",
+                            [](Runtime&) { LiveBrains().clear(); });
+    RUBBLE_ENUM(CameraBrain::BlendStyle, "CameraBrain.BlendStyle",
+                {{"Cut", CameraBrain::BlendStyle::Cut},
+                 {"EaseInOut", CameraBrain::BlendStyle::EaseInOut},
+                 {"Linear", CameraBrain::BlendStyle::Linear}});
     type.Field("defaultBlend", &CameraBrain::defaultBlend);
     type.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
     type.Field("applyImpulses", &CameraBrain::applyImpulses);

@@ -18,6 +18,7 @@ namespace engine {
 // final camera.
 class CameraBrain : public Component {
 public:
+    static void RegisterType();
     enum class BlendStyle {
         Cut = 0,        // no blend: jump to the new rig
         EaseInOut = 1,  // slow start and end

@@ -10,11 +10,6 @@ namespace engine {
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "camera impulses",
-                             [](Runtime&) { ImpulseManager::Get().Clear(); }),
-     true);
-
 // A phase in [0, 2 pi) for wave k of an impulse. Hashed, not drawn from Random, so
 // shaking the camera never shifts the game's random sequence.
 float Phase(uint32_t seed, uint32_t k) {

@@ -1,6 +1,7 @@
 #include "engine/camera/ImpulseSource.h"
 
 #include "engine/camera/ImpulseManager.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
 
@@ -16,7 +17,7 @@ void ImpulseSource::GenerateImpulseWithForce(float force) {
 
 void ImpulseSource::GenerateImpulseWithVelocity(const Vec3& velocity) {
     ImpulseManager::Impulse impulse;
-    impulse.origin = transform().Position();
+    impulse.origin = GetTransform().Position();
     impulse.velocity = velocity;
     impulse.amplitude = amplitude;
     impulse.rotationAmplitude = rotationAmplitude;
@@ -28,12 +29,13 @@ void ImpulseSource::GenerateImpulseWithVelocity(const Vec3& velocity) {
     ImpulseManager::Get().Add(impulse);
 }
 
-RUBBLE_ENUM(ImpulseSource::DecayShape, "ImpulseSource.DecayShape",
-            {{"Constant", ImpulseSource::DecayShape::Constant},
-             {"Linear", ImpulseSource::DecayShape::Linear},
-             {"Smooth", ImpulseSource::DecayShape::Smooth}});
-
 RUBBLE_TYPE(ImpulseSource, "ImpulseSource", engine::Component) {
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "camera impulses",
+                            [](Runtime&) { ImpulseManager::Get().Clear(); });
+    RUBBLE_ENUM(ImpulseSource::DecayShape, "ImpulseSource.DecayShape",
+                {{"Constant", ImpulseSource::DecayShape::Constant},
+                 {"Linear", ImpulseSource::DecayShape::Linear},
+                 {"Smooth", ImpulseSource::DecayShape::Smooth}});
     type.Field("amplitude", &ImpulseSource::amplitude);
     type.Field("rotationAmplitude", &ImpulseSource::rotationAmplitude);
     type.Field("frequency", &ImpulseSource::frequency);

@@ -11,6 +11,7 @@ namespace engine {
 // `frequency` swings per second, and fades by `decay`.
 class ImpulseSource : public Component {
 public:
+    static void RegisterType();
     // How the strength falls from the start of an impulse to nothing at its end.
     enum class DecayShape {
         Constant = 0,  // full strength until it stops

@@ -19,10 +19,6 @@ std::vector<Ref<VirtualCamera>>& Live() {
 
 uint64_t g_activationCounter = 0;
 
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "camera rigs", [](Runtime&) { Live().clear(); }),
-     true);
-
 // The rotation whose axes followOffset is measured in.
 Quat FollowBasis(VirtualCamera::FollowSpace space, const Quat& targetRotation) {
     switch (space) {
@@ -78,11 +74,11 @@ VirtualCamera* VirtualCamera::Highest() {
 }
 
 VirtualCamera::Pose VirtualCamera::State() const {
-    return {transform().Position(), transform().Rotation(), fieldOfView};
+    return {GetTransform().Position(), GetTransform().Rotation(), fieldOfView};
 }
 
 void VirtualCamera::UpdateRig(float dt) {
-    Transform& self = transform();
+    Transform& self = GetTransform();
     if (const SceneObject* target = follow.Get()) {
         const Quat basis = FollowBasis(followSpace, target->transform.Rotation());
         const Vec3 desired = target->transform.Position() + basis * followOffset;
@@ -109,12 +105,12 @@ void VirtualCamera::UpdateRig(float dt) {
     snap_ = false;
 }
 
-RUBBLE_ENUM(VirtualCamera::FollowSpace, "VirtualCamera.FollowSpace",
-            {{"World", VirtualCamera::FollowSpace::World},
-             {"Target", VirtualCamera::FollowSpace::Target},
-             {"TargetYaw", VirtualCamera::FollowSpace::TargetYaw}});
-
 RUBBLE_TYPE(VirtualCamera, "VirtualCamera", engine::Component) {
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "camera rigs", [](Runtime&) { Live().clear(); });
+    RUBBLE_ENUM(VirtualCamera::FollowSpace, "VirtualCamera.FollowSpace",
+                {{"World", VirtualCamera::FollowSpace::World},
+                 {"Target", VirtualCamera::FollowSpace::Target},
+                 {"TargetYaw", VirtualCamera::FollowSpace::TargetYaw}});
     type.Field("priority", &VirtualCamera::priority);
     type.Field("follow", &VirtualCamera::follow);
     type.Field("followOffset", &VirtualCamera::followOffset);

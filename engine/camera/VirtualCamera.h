@@ -21,6 +21,7 @@ class SceneObject;
 // heads for where the next rig really is.
 class VirtualCamera : public Component {
 public:
+    static void RegisterType();
     // The axes `followOffset` and `followDamping` are measured in.
     enum class FollowSpace {
         World = 0,      // world axes

@@ -66,7 +66,8 @@ SceneObject* CopyTree(const SceneObject& src, CloneContext& ctx, std::vector<Com
     for (auto& c : src.Components()) {
         const TypeInfo* type = TypeRegistry::Of(*c);
         if (!type || !type->factory) {
-            Log::Warning("Clone: component ", c->TypeName(), " on \"", src.name, "\" is not registered; not copied");
+            Log::Warning("Clone: component ", c->TypeName(), " on \"", src.name,
+                         "\" is not registered; not copied");
             continue;
         }
         auto made = type->factory();
@@ -76,7 +77,7 @@ SceneObject* CopyTree(const SceneObject& src, CloneContext& ctx, std::vector<Com
         pairs.push_back({c.get(), comp, type});
     }
     for (const Transform* child : src.transform.Children()) {
-        SceneObject* childCopy = CopyTree(child->owner(), ctx, pairs);
+        SceneObject* childCopy = CopyTree(child->Owner(), ctx, pairs);
         childCopy->SetParentInternal(copy, false, -1);
     }
     return copy;

@@ -17,8 +17,8 @@ using nlohmann::json;
 
 struct TreeBuilder::Scope {
     std::string file;
-    SceneObject* root = nullptr;         // a template or single tree
-    std::vector<SceneObject*> roots;     // a scene
+    SceneObject* root = nullptr;      // a template or single tree
+    std::vector<SceneObject*> roots;  // a scene
     bool isScene = false;
     // Parts of an instance copy that were written in the instancing node's file.
     struct Origin {
@@ -326,10 +326,13 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
         const json& g = node["generate"];
         auto p = pointer;
         p.push_back("generate");
-        const ContentGenerators::Fn* fn =
-            g.is_object() && g.contains("kind") && g["kind"].is_string() ? ContentGenerators::Find(g["kind"]) : nullptr;
+        const ContentGenerators::Fn* fn = g.is_object() && g.contains("kind") && g["kind"].is_string()
+                                              ? ContentGenerators::Find(g["kind"])
+                                              : nullptr;
         if (!fn) {
-            Report(scope, p, "unknown generator " + (g.is_object() && g.contains("kind") ? g["kind"].dump() : "(no kind)"));
+            Report(scope, p,
+                   "unknown generator " +
+                       (g.is_object() && g.contains("kind") ? g["kind"].dump() : "(no kind)"));
         } else {
             BuildContext gctx(nullptr);
             gctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
@@ -364,14 +367,14 @@ bool TreeBuilder::Finish() {
                     if (r->name != first) continue;
                     if (path.size() == first.size()) return r;
                     if (Transform* t = r->transform.Find(std::string_view(path).substr(first.size() + 1)))
-                        return &t->owner();
+                        return &t->Owner();
                 }
                 return nullptr;
             }
             if (!sc.root) return nullptr;
             if (path.empty() || path == ".") return sc.root;
             Transform* t = sc.root->transform.Find(path);
-            return t ? &t->owner() : nullptr;
+            return t ? &t->Owner() : nullptr;
         };
         const json& node = *pending.node;
         void* self = pending.type->Self(pending.component);
@@ -425,7 +428,8 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
     size_t start = 0;
     while (start < objectPath.size()) {
         size_t slash = objectPath.find('/', start);
-        std::string name = objectPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string name =
+            objectPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const int child = FindChild(*node, name);
         if (child < 0) {
             error = "no child \"" + name + "\" in the template for override \"" + key + "\"";
@@ -481,13 +485,15 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
                 return false;
             }
             const std::string digits = rest.substr(i + 1, end - i - 1);
-            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            if (digits.empty() || digits.size() > 9 ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
                 error = "bad index [" + digits + "] in override \"" + key + "\"";
                 return false;
             }
             size_t index = std::stoul(digits);
             if (!target->is_array() || index >= target->size()) {
-                error = "index " + std::to_string(index) + " is past the end of the list in override \"" + key + "\"";
+                error = "index " + std::to_string(index) + " is past the end of the list in override \"" +
+                        key + "\"";
                 return false;
             }
             target = &(*target)[index];

@@ -16,7 +16,9 @@ std::string (*g_typeNamer)(const Component&) = nullptr;
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform; }
+Transform& Component::GetTransform() const {
+    return owner_->transform;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -30,9 +32,13 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return enableCalled_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enableCalled_ && owner_ && owner_->ActiveInHierarchy();
+}
 
-void Component::SetTypeNamer(std::string (*namer)(const Component&)) { g_typeNamer = namer; }
+void Component::SetTypeNamer(std::string (*namer)(const Component&)) {
+    g_typeNamer = namer;
+}
 
 std::string Component::TypeName() const {
     if (g_typeNamer) {
@@ -47,22 +53,20 @@ std::string Component::TypeName() const {
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
-// The base versions of the frame hooks tell the runtime that this class does not use
-// them, so the frame loop stops calling it.
-void Component::OnFrame() { Runtime::Current().HookNotOverridden(*this, Runtime::kFrame); }
-void Component::OnLateFrame() { Runtime::Current().HookNotOverridden(*this, Runtime::kLateFrame); }
-void Component::OnPhysicsStep() { Runtime::Current().HookNotOverridden(*this, Runtime::kPhysicsStep); }
-void Component::OnAppPause(bool) { Runtime::Current().HookNotOverridden(*this, Runtime::kAppPause); }
-void Component::OnAppQuit() { Runtime::Current().HookNotOverridden(*this, Runtime::kAppQuit); }
-
 RoutineId Component::StartRoutine(Routine routine) {
     return Runtime::Current().StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineId id) { Runtime::Current().StopRoutine(*this, id); }
-void Component::StopAllRoutines() { Runtime::Current().StopAllRoutines(*this); }
+void Component::StopRoutine(RoutineId id) {
+    Runtime::Current().StopRoutine(*this, id);
+}
+void Component::StopAllRoutines() {
+    Runtime::Current().StopAllRoutines(*this);
+}
 void Component::CallAfter(float delay, std::function<void()> fn) {
     Runtime::Current().CallAfter(*this, delay, std::move(fn));
 }
-void Component::CancelCalls() { Runtime::Current().CancelCalls(*this); }
+void Component::CancelCalls() {
+    Runtime::Current().CancelCalls(*this);
+}
 
 }  // namespace engine

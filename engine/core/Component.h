@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -20,12 +23,32 @@ struct Collision;
 // nothing per frame.
 class Component : public Object {
 public:
+    static void RegisterType();
+    // The hooks the frame loop keeps lists of.
+    enum Hook : uint32_t {
+        HOOK_FRAME = 1,
+        HOOK_LATE_FRAME = 2,
+        HOOK_PHYSICS_STEP = 4,
+        HOOK_APP_PAUSE = 8,
+        HOOK_APP_QUIT = 16,
+        HOOK_ALL = 31,
+    };
+    static constexpr uint32_t HOOK_COUNT = 5;
+    // The list hooks class T overrides, read from its type: a hook that chains to the base
+    // still counts, because the decision is made here and never by running the base hook.
+    template <class T>
+    static constexpr uint32_t HooksOf();
+    // Makes a component of class T that knows which hooks it overrides. Components made any
+    // other way are called on every hook (the base hooks do nothing).
+    template <class T>
+    static std::unique_ptr<T> Make();
+
     Component() = default;
     ~Component() override;
 
     // The object this component is attached to, and its transform.
-    SceneObject& owner() const { return *owner_; }
-    Transform& transform() const;
+    SceneObject& Owner() const { return *owner_; }
+    Transform& GetTransform() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -47,16 +70,16 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnStart() {}
-    virtual void OnFrame();
-    virtual void OnLateFrame();
-    virtual void OnPhysicsStep();
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnDestroy() {}
-    virtual void OnAppPause(bool /*paused*/);
-    virtual void OnAppQuit();
+    virtual void OnAppPause(bool /*paused*/) {}
+    virtual void OnAppQuit() {}
     // Engine notifications for components that mirror their object elsewhere (physics, UI).
     virtual void OnLayerChanged() {}
     virtual void OnHierarchyChanged() {}  // parent or scene changed
@@ -81,8 +104,8 @@ private:
     friend class Runtime;
     SceneObject* owner_ = nullptr;
     uint64_t serial_ = 0;
-    uint32_t hookMask_ = 0;            // hook lists this component is in
-    uint32_t* typeHooks_ = nullptr;    // hooks its class overrides, learnt as they are called
+    uint32_t hookMask_ = 0;           // hook lists this component is in
+    uint32_t classHooks_ = HOOK_ALL;  // hooks its class overrides (see Make)
     int routineCount_ = 0;
     int callCount_ = 0;
     bool enabled_ = true;
@@ -99,6 +122,25 @@ private:
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+template <class T>
+constexpr uint32_t Component::HooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    uint32_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= HOOK_FRAME;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= HOOK_LATE_FRAME;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+        hooks |= HOOK_PHYSICS_STEP;
+    if constexpr (!std::is_same_v<decltype(&T::OnAppPause), void (Component::*)(bool)>)
+        hooks |= HOOK_APP_PAUSE;
+    if constexpr (!std::is_same_v<decltype(&T::OnAppQuit), void (Component::*)()>) hooks |= HOOK_APP_QUIT;
+    return hooks;
+}
+template <class T>
+std::unique_ptr<T> Component::Make() {
+    auto c = std::make_unique<T>();
+    static_cast<Component*>(c.get())->classHooks_ = HooksOf<T>();
+    return c;
+}
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();

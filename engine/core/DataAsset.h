@@ -10,6 +10,7 @@ namespace engine {
 // Compared by identity.
 class DataAsset : public Object {
 public:
+    static void RegisterType();
     std::string name;
     // The content path it was loaded from ("data/vehicles/roller"); empty when made in code.
     const std::string& AssetPath() const { return assetPath_; }

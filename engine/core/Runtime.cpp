@@ -28,7 +28,9 @@ uint64_t g_nextSerial = 1;
 }  // namespace
 
 namespace detail {
-int64_t CurrentFrame() { return Time::FrameCount(); }
+int64_t CurrentFrame() {
+    return Time::FrameCount();
+}
 }  // namespace detail
 
 struct Runtime::RoutineEntry {
@@ -84,7 +86,9 @@ Runtime& Runtime::Current() {
     return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // Hook lists: kept in creation order (by serial), tombstoned on removal, compacted later.
@@ -146,19 +150,6 @@ size_t Runtime::HookListSize(uint32_t bit) const {
     return hooks_[index].entries.size() - hooks_[index].tombstones;
 }
 
-uint32_t* Runtime::TypeHooksFor(const Component& c) {
-    auto [it, inserted] = typeHooks_.try_emplace(std::type_index(typeid(c)), (1u << kHookCount) - 1);
-    return &it->second;
-}
-
-void Runtime::HookNotOverridden(Component& c, uint32_t bit) {
-    if (c.typeHooks_) *c.typeHooks_ &= ~bit;
-    if (c.hookMask_ & bit) {
-        c.hookMask_ &= ~bit;
-        ListFor(bit).Remove(&c);
-    }
-}
-
 template <class Fn>
 void Runtime::ForEachHook(uint32_t bit, Fn&& fn) {
     HookList& list = ListFor(bit);
@@ -166,12 +157,7 @@ void Runtime::ForEachHook(uint32_t bit, Fn&& fn) {
     size_t count = list.entries.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.entries[i].component;
-        if (!c) continue;
-        if (!(*c->typeHooks_ & bit)) {
-            HookNotOverridden(*c, bit);
-            continue;
-        }
-        fn(*c);
+        if (c) fn(*c);
     }
     list.iterating--;
     list.Compact();
@@ -182,14 +168,13 @@ void Runtime::ForEachHook(uint32_t bit, Fn&& fn) {
 
 void Runtime::OnComponentAdded(Component& c) {
     c.serial_ = g_nextSerial++;
-    c.typeHooks_ = TypeHooksFor(c);
 }
 
 void Runtime::EnableComponent(Component& c) {
     if (c.enableCalled_ || c.destroyedCalled_) return;
     c.enableCalled_ = true;
-    uint32_t mask = *c.typeHooks_;
-    for (uint32_t i = 0; i < kHookCount; ++i) {
+    const uint32_t mask = c.classHooks_;
+    for (uint32_t i = 0; i < Component::HOOK_COUNT; ++i) {
         uint32_t bit = 1u << i;
         if (mask & bit) {
             c.hookMask_ |= bit;
@@ -206,7 +191,7 @@ void Runtime::EnableComponent(Component& c) {
 void Runtime::DisableComponent(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
-    for (uint32_t i = 0; i < kHookCount; ++i) {
+    for (uint32_t i = 0; i < Component::HOOK_COUNT; ++i) {
         uint32_t bit = 1u << i;
         if (c.hookMask_ & bit) ListFor(bit).Remove(&c);
     }
@@ -215,7 +200,7 @@ void Runtime::DisableComponent(Component& c) {
 }
 
 void Runtime::ActivateTree(SceneObject& o) {
-    bool parentActive = o.transform.Parent() ? o.transform.Parent()->owner().activeInHierarchy_ : true;
+    bool parentActive = o.transform.Parent() ? o.transform.Parent()->Owner().activeInHierarchy_ : true;
     if (!o.scene_ || !o.activeSelf_ || !parentActive || o.activeInHierarchy_) return;
     o.activeInHierarchy_ = true;
     // Callbacks may add components, children, or deactivate anything: re-check as we go.
@@ -232,7 +217,7 @@ void Runtime::ActivateTree(SceneObject& o) {
     }
     for (size_t i = 0; i < o.transform.children_.size(); ++i) {
         if (!o.activeInHierarchy_) return;
-        ActivateTree(o.transform.children_[i]->owner());
+        ActivateTree(o.transform.children_[i]->Owner());
     }
 }
 
@@ -244,12 +229,13 @@ void Runtime::DeactivateTree(SceneObject& o) {
         if (c.routineCount_ > 0) KillRoutinesOf(c);
         if (c.enableCalled_) DisableComponent(c);
     }
-    for (size_t i = 0; i < o.transform.children_.size(); ++i) DeactivateTree(o.transform.children_[i]->owner());
+    for (size_t i = 0; i < o.transform.children_.size(); ++i)
+        DeactivateTree(o.transform.children_[i]->Owner());
 }
 
 void Runtime::Attach(SceneObject* root, Transform* parent, Scene* scene) {
     if (parent) {
-        root->SetParentInternal(&parent->owner(), false, -1);
+        root->SetParentInternal(&parent->Owner(), false, -1);
     } else {
         root->AttachToScene(scene ? scene : active_.get());
     }
@@ -296,12 +282,12 @@ void Runtime::TearDownScene(Scene& scene) {
 }
 
 void Runtime::UnhookTree(SceneObject& o) {
-    for (size_t i = 0; i < o.transform.children_.size(); ++i) UnhookTree(o.transform.children_[i]->owner());
+    for (size_t i = 0; i < o.transform.children_.size(); ++i) UnhookTree(o.transform.children_[i]->Owner());
     o.activeInHierarchy_ = false;
     for (auto& c : o.components_) {
         if (c->routineCount_ > 0) KillRoutinesOf(*c);
         if (c->callCount_ > 0) CancelCalls(*c);
-        for (uint32_t b = 0; b < kHookCount; ++b)
+        for (uint32_t b = 0; b < Component::HOOK_COUNT; ++b)
             if (c->hookMask_ & (1u << b)) ListFor(1u << b).Remove(c.get());
         c->hookMask_ = 0;
         c->enableCalled_ = false;
@@ -329,12 +315,13 @@ void Runtime::Destroy(Object* target, float delay) {
 }
 
 void Runtime::DestroyObjectTree(SceneObject& o) {
-    for (size_t i = 0; i < o.transform.children_.size(); ++i) DestroyObjectTree(o.transform.children_[i]->owner());
+    for (size_t i = 0; i < o.transform.children_.size(); ++i)
+        DestroyObjectTree(o.transform.children_[i]->Owner());
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.routineCount_ > 0) KillRoutinesOf(c);
         if (c.callCount_ > 0) CancelCalls(c);
-        for (uint32_t b = 0; b < kHookCount; ++b)
+        for (uint32_t b = 0; b < Component::HOOK_COUNT; ++b)
             if (c.hookMask_ & (1u << b)) ListFor(1u << b).Remove(&c);
         c.hookMask_ = 0;
         if (c.created_ && !c.destroyedCalled_) {
@@ -354,7 +341,7 @@ void Runtime::DestroyComponent(Component& c) {
         c.OnDestroy();
     }
     c.destroyedCalled_ = true;
-    for (uint32_t b = 0; b < kHookCount; ++b)
+    for (uint32_t b = 0; b < Component::HOOK_COUNT; ++b)
         if (c.hookMask_ & (1u << b)) ListFor(1u << b).Remove(&c);
     c.owner_->RemoveComponentInternal(&c);
 }
@@ -399,8 +386,8 @@ void Runtime::RunDestroys() {
 
 RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
     if (!routine.Valid()) return 0;
-    if (!owner.owner().ActiveInHierarchy()) {
-        Log::Warning("Routine not started: object \"", owner.owner().name, "\" is inactive");
+    if (!owner.Owner().ActiveInHierarchy()) {
+        Log::Warning("Routine not started: object \"", owner.Owner().name, "\" is inactive");
         return 0;
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -452,7 +439,9 @@ void Runtime::KillRoutinesOf(Component& owner) {
     }
 }
 
-void Runtime::StopAllRoutines(Component& owner) { KillRoutinesOf(owner); }
+void Runtime::StopAllRoutines(Component& owner) {
+    KillRoutinesOf(owner);
+}
 
 size_t Runtime::RoutineCount() const {
     size_t n = 0;
@@ -467,7 +456,7 @@ void Runtime::RunRoutines() {
         RoutineEntry* e = routines_[i].get();
         if (e->dead) continue;
         Component* owner = e->owner.Get();
-        if (!owner || !owner->owner().ActiveInHierarchy()) {
+        if (!owner || !owner->Owner().ActiveInHierarchy()) {
             e->root.destroy();
             e->root = {};
             e->dead = true;
@@ -480,7 +469,9 @@ void Runtime::RunRoutines() {
         bool ready = false;
         switch (p.wait) {
             case Routine::WaitKind::None:
-            case Routine::WaitKind::NextFrame: ready = true; break;
+            case Routine::WaitKind::NextFrame:
+                ready = true;
+                break;
             case Routine::WaitKind::Seconds:
                 p.remaining -= Time::DeltaTime();
                 ready = p.remaining <= 1e-6;
@@ -489,7 +480,9 @@ void Runtime::RunRoutines() {
                 p.remaining -= Time::UnscaledDeltaTime();
                 ready = p.remaining <= 1e-6;
                 break;
-            case Routine::WaitKind::Until: ready = !p.until || p.until(); break;
+            case Routine::WaitKind::Until:
+                ready = !p.until || p.until();
+                break;
         }
         if (!ready) continue;
         p.wait = Routine::WaitKind::None;
@@ -533,7 +526,8 @@ void Runtime::RunScheduledCalls() {
         // Same tolerance as routine waits: a call due at a frame's time runs in that frame.
         if (now + 1e-6 >= c.due) due.push_back(i);
     }
-    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return calls_[a].due < calls_[b].due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [&](size_t a, size_t b) { return calls_[a].due < calls_[b].due; });
     for (size_t idx : due) {
         // The vector may grow while calls run; look the entry up again each time.
         if (calls_[idx].dead) continue;
@@ -573,7 +567,7 @@ void Runtime::RunStartPhase() {
 void Runtime::Frame(float unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
     framesRun_++;
-    RunSystems(Phase::Input);
+    RunSystems(Phase::FrameStart);
 
     physicsAccumulator_ += Time::DeltaTime();
     const double step = Time::FixedDeltaTime();
@@ -585,27 +579,27 @@ void Runtime::Frame(float unscaledDelta) {
             break;
         }
         Time::SetPhysicsStep(true);
-        ForEachHook(kPhysicsStep, [](Component& c) {
+        ForEachHook(Component::HOOK_PHYSICS_STEP, [](Component& c) {
             if (c.started_) c.OnPhysicsStep();
         });
-        RunSystems(Phase::PhysicsStep);
+        RunSystems(Phase::FixedStep);
         Time::SetPhysicsStep(false);
     }
 
     RunStartPhase();
-    ForEachHook(kFrame, [](Component& c) {
+    ForEachHook(Component::HOOK_FRAME, [](Component& c) {
         if (c.started_) c.OnFrame();
     });
     RunRoutines();
     RunScheduledCalls();
-    RunSystems(Phase::Tweens);
-    ForEachHook(kLateFrame, [](Component& c) {
+    RunSystems(Phase::AfterFrame);
+    ForEachHook(Component::HOOK_LATE_FRAME, [](Component& c) {
         if (c.started_) c.OnLateFrame();
     });
-    RunSystems(Phase::Audio);
+    RunSystems(Phase::AfterLateFrame);
     RunSystems(Phase::Render);
     RunDestroys();
-    RunSystems(Phase::SceneSwitch);
+    RunSystems(Phase::EndOfFrame);
 }
 
 void Runtime::RunFrames(int count, float delta) {
@@ -613,11 +607,11 @@ void Runtime::RunFrames(int count, float delta) {
 }
 
 void Runtime::SendAppPause(bool paused) {
-    ForEachHook(kAppPause, [paused](Component& c) { c.OnAppPause(paused); });
+    ForEachHook(Component::HOOK_APP_PAUSE, [paused](Component& c) { c.OnAppPause(paused); });
 }
 
 void Runtime::SendAppQuit() {
-    ForEachHook(kAppQuit, [](Component& c) { c.OnAppQuit(); });
+    ForEachHook(Component::HOOK_APP_QUIT, [](Component& c) { c.OnAppQuit(); });
 }
 
 }  // namespace engine

@@ -22,15 +22,15 @@ namespace engine {
 //   -> OnLateFrame -> audio and render -> deferred destroys -> a pending scene switch.
 class Runtime {
 public:
-    // The phases in which engine rooms plug their systems into the frame.
+    // The moments at which engine rooms plug their systems into the frame.
     enum class Phase {
-        Input,
-        PhysicsStep,  // once per fixed step, after the components' OnPhysicsStep
-        Tweens,
-        Audio,
-        Render,
-        SceneSwitch,
-        Shutdown,  // when the runtime is torn down, before the scenes are freed
+        FrameStart,      // before anything else: input
+        FixedStep,       // once per fixed step, after the components' OnPhysicsStep: the world step
+        AfterFrame,      // after OnFrame, routines and scheduled calls: tweens, animation
+        AfterLateFrame,  // after OnLateFrame: cameras follow, the listener and sounds update
+        Render,          // drawing
+        EndOfFrame,      // after the deferred destroys: a pending scene switch
+        Shutdown,        // when the runtime is torn down, before the scenes are freed
     };
     using SystemFn = std::function<void(Runtime&)>;
     // Registers a system for every runtime (rooms do this from static initialisers).
@@ -85,17 +85,8 @@ public:
     void DeactivateTree(SceneObject& object);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
-    void HookNotOverridden(Component& c, uint32_t hookBit);
+    // Components in the list of one hook (Component::HOOK_FRAME, ...).
     size_t HookListSize(uint32_t hookBit) const;
-
-    enum HookBit : uint32_t {
-        kFrame = 1,
-        kLateFrame = 2,
-        kPhysicsStep = 4,
-        kAppPause = 8,
-        kAppQuit = 16,
-        kHookCount = 5
-    };
 
 private:
     struct HookEntry {
@@ -139,12 +130,10 @@ private:
     void TearDownScene(Scene& scene);
     void UnhookTree(SceneObject& object);  // drops a tree from every list without calls
     HookList& ListFor(uint32_t bit);
-    uint32_t* TypeHooksFor(const Component& c);
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> survivors_;
-    HookList hooks_[kHookCount];
-    std::unordered_map<std::type_index, uint32_t> typeHooks_;  // looked up, never iterated
+    HookList hooks_[Component::HOOK_COUNT];
     std::vector<Ref<Component>> startQueue_;
     std::vector<Handle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -28,14 +28,14 @@ SceneObject* Scene::Find(const std::string& path) const {
     for (SceneObject* r : roots_) {
         if (r->name != first) continue;
         if (slash == std::string::npos) return r;
-        if (Transform* t = r->transform.Find(std::string_view(path).substr(slash + 1))) return &t->owner();
+        if (Transform* t = r->transform.Find(std::string_view(path).substr(slash + 1))) return &t->Owner();
     }
     return nullptr;
 }
 
 static size_t CountTree(const SceneObject* o) {
     size_t n = 1;
-    for (const Transform* c : o->transform.Children()) n += CountTree(&c->owner());
+    for (const Transform* c : o->transform.Children()) n += CountTree(&c->Owner());
     return n;
 }
 

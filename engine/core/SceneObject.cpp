@@ -17,7 +17,7 @@ SceneObject::~SceneObject() {
         Transform* c = transform.children_.back();
         transform.children_.pop_back();
         c->parent_ = nullptr;
-        delete &c->owner();
+        delete &c->Owner();
     }
     while (!components_.empty()) components_.pop_back();
 }
@@ -52,7 +52,7 @@ void SceneObject::SetLayer(int layer) {
 
 void SceneObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
-    for (Transform* c : transform.Children()) c->owner().SetLayerRecursively(layer);
+    for (Transform* c : transform.Children()) c->Owner().SetLayerRecursively(layer);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
@@ -84,17 +84,17 @@ void SceneObject::RemoveComponentInternal(Component* component) {
 void SceneObject::MarkDestroying() {
     destroying_ = true;
     for (auto& c : components_) c->destroying_ = true;
-    for (Transform* c : transform.Children()) c->owner().MarkDestroying();
+    for (Transform* c : transform.Children()) c->Owner().MarkDestroying();
 }
 
 static void SetSceneRecursive(SceneObject& o, Scene* scene, void (*setter)(SceneObject&, Scene*)) {
     setter(o, scene);
-    for (Transform* c : o.transform.Children()) SetSceneRecursive(c->owner(), scene, setter);
+    for (Transform* c : o.transform.Children()) SetSceneRecursive(c->Owner(), scene, setter);
 }
 
 static void NotifyHierarchy(SceneObject& o) {
     for (size_t i = 0; i < o.Components().size(); ++i) o.Components()[i]->OnHierarchyChanged();
-    for (Transform* c : o.transform.Children()) NotifyHierarchy(c->owner());
+    for (Transform* c : o.transform.Children()) NotifyHierarchy(c->Owner());
 }
 
 void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays, int index) {
@@ -106,7 +106,7 @@ void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays
             }
         }
     }
-    if (parent == (transform.parent_ ? &transform.parent_->owner() : nullptr) && parent) return;
+    if (parent == (transform.parent_ ? &transform.parent_->Owner() : nullptr) && parent) return;
 
     Vec3 worldPos{0};
     Quat worldRot{1, 0, 0, 0};
@@ -139,8 +139,9 @@ void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays
     if (keep) {
         if (parent) {
             Vec3 ps = parent->transform.LossyScale();
-            transform.localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                                         ps.z != 0 ? worldScale.z / ps.z : 0);
+            transform.localScale_ =
+                Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                     ps.z != 0 ? worldScale.z / ps.z : 0);
             transform.SetLocalPositionAndRotation(parent->transform.InverseTransformPoint(worldPos),
                                                   glm::inverse(parent->transform.Rotation()) * worldRot);
         } else {
@@ -167,7 +168,7 @@ void SceneObject::AttachToScene(Scene* scene, int index) {
 
 void SceneObject::RefreshActiveInHierarchy() {
     if (!Runtime::HasCurrent()) return;
-    bool parentActive = transform.parent_ ? transform.parent_->owner().activeInHierarchy_ : true;
+    bool parentActive = transform.parent_ ? transform.parent_->Owner().activeInHierarchy_ : true;
     bool shouldBe = scene_ && activeSelf_ && parentActive;
     if (shouldBe && !activeInHierarchy_) {
         Runtime::Current().ActivateTree(*this);
@@ -176,7 +177,9 @@ void SceneObject::RefreshActiveInHierarchy() {
     }
 }
 
-int SceneObject::RootIndex() const { return scene_ ? scene_->RootIndex(this) : 0; }
+int SceneObject::RootIndex() const {
+    return scene_ ? scene_->RootIndex(this) : 0;
+}
 
 void SceneObject::SetRootIndex(int index) {
     if (scene_) scene_->SetRootIndex(this, index);

@@ -17,6 +17,7 @@ class Scene;
 // Owns its children and its components.
 class SceneObject : public Object {
 public:
+    static void RegisterType();
     explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
 
@@ -42,7 +43,8 @@ public:
     // Components.
     template <class T>
     T* AddComponent() {
-        return static_cast<T*>(AddComponent(std::make_unique<T>()));
+        // Through T so the call waits until Component is complete.
+        return static_cast<T*>(AddComponent(T::template Make<T>()));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -65,7 +67,7 @@ public:
         if (!includeInactive && !activeInHierarchy_ && !IsDetachedBuild()) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (Transform* c : transform.Children())
-            if (T* t = c->owner().GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = c->Owner().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
@@ -78,7 +80,7 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform; t; t = t->Parent())
-            if (T* c = t->owner().GetComponent<T>()) return c;
+            if (T* c = t->Owner().GetComponent<T>()) return c;
         return nullptr;
     }
     Component* GetComponentByTypeName(const std::string& typeName) const;
@@ -102,7 +104,7 @@ private:
         if (!includeInactive && !activeInHierarchy_ && !IsDetachedBuild()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* c : transform.Children()) c->owner().CollectInChildren<T>(out, includeInactive);
+        for (Transform* c : transform.Children()) c->Owner().CollectInChildren<T>(out, includeInactive);
     }
 
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -31,7 +30,9 @@ void TransformWatch::Drain(const std::function<void(SceneObject&)>& fn) {
     }
 }
 
-size_t TransformWatch::PendingCount() { return WatchList().size(); }
+size_t TransformWatch::PendingCount() {
+    return WatchList().size();
+}
 
 void Transform::MarkDirty() {
     // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
@@ -45,7 +46,9 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::SetWatched(bool watched) { watched_ = watched; }
+void Transform::SetWatched(bool watched) {
+    watched_ = watched;
+}
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
@@ -161,9 +164,13 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorldMatrix() * glm::vec4(p, 1)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    return Vec3(LocalToWorldMatrix() * glm::vec4(p, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     // Undo translation, rotation, then the accumulated scale (no skew in practice).
@@ -172,7 +179,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     return Vec3(s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0);
 }
 
-Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorldMatrix() * glm::vec4(v, 0)); }
+Vec3 Transform::TransformVector(const Vec3& v) const {
+    return Vec3(LocalToWorldMatrix() * glm::vec4(v, 0));
+}
 
 Vec3 Transform::InverseTransformVector(const Vec3& v) const {
     Vec3 local = glm::inverse(Rotation()) * v;
@@ -187,7 +196,7 @@ Transform* Transform::Root() {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    owner_->SetParentInternal(parent ? &parent->owner() : nullptr, worldPositionStays, -1);
+    owner_->SetParentInternal(parent ? &parent->Owner() : nullptr, worldPositionStays, -1);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -243,7 +252,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)

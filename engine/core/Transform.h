@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <glm/mat4x4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/Mathf.h"
 
@@ -21,7 +20,7 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    SceneObject& owner() const { return *owner_; }
+    SceneObject& Owner() const { return *owner_; }
 
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vec3& p);

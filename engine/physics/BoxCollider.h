@@ -7,6 +7,7 @@ namespace engine {
 // A box, `size` across, centred at `center` in the object's local space.
 class BoxCollider : public Collider {
 public:
+    static void RegisterType();
     Vec3 Center() const { return center_; }
     void SetCenter(const Vec3& center);
     // The box's own size, before the transform's scale. Negative sizes are refused.

@@ -28,7 +28,7 @@ void Collider::SetIsTrigger(bool trigger) {
 }
 
 engine::Bounds Collider::Bounds() const {
-    const Transform& t = transform();
+    const Transform& t = GetTransform();
     engine::Bounds b;
     b.center = t.TransformPoint(LocalCenter());
     const Vec3 dims = ScaledDimensions(WorldScale(t));
@@ -59,7 +59,7 @@ void Collider::ShapeChanged() {
 }
 
 void Collider::OnEnable() {
-    Scene* scene = owner().GetScene();
+    Scene* scene = Owner().GetScene();
     if (!scene) return;
     scene->Extension<PhysicsWorld>().Register(*this);
 }
@@ -74,7 +74,7 @@ void Collider::OnLayerChanged() {
 
 void Collider::OnHierarchyChanged() {
     if (!world_ || !registered_) return;
-    Scene* scene = owner().GetScene();
+    Scene* scene = Owner().GetScene();
     PhysicsWorld* target = scene ? &scene->Extension<PhysicsWorld>() : nullptr;
     if (target == world_) {
         world_->Queue(*this);  // the attached body may have changed

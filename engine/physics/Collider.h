@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
-#include "engine/physics/Bounds.h"
 #include "engine/physics/PhysicsProxy.h"
 
 class btCollisionShape;
@@ -22,6 +22,7 @@ class RigidBody;
 // object's transform, scale included.
 class Collider : public Component {
 public:
+    static void RegisterType();
     enum class Shape { Box, Sphere };
 
     Collider();

@@ -34,17 +34,16 @@ std::vector<PhysicsWorld*> QueryWorlds() {
     return worlds;
 }
 
-const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::PhysicsStep, 0, "physics",
-                             [](Runtime& rt) { Physics::Step(rt, Time::FixedDeltaTime()); }),
-     Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "physics",
-                             [](Runtime&) { GravityOverride().reset(); }),
-     true);
-
 }  // namespace
 
+void Physics::RegisterSystems() {
+    Runtime::RegisterSystem(Runtime::Phase::FixedStep, 0, "physics",
+                            [](Runtime& rt) { Physics::Step(rt, Time::FixedDeltaTime()); });
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "physics",
+                            [](Runtime&) { GravityOverride().reset(); });
+}
+
 Vec3 Physics::Gravity() {
-    (void)registered;
     return GravityOverride() ? *GravityOverride() : ProjectSettings::Get().gravity;
 }
 

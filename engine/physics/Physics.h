@@ -17,6 +17,8 @@ class Runtime;
 // first), and return results nearest first, ties in creation order.
 class Physics {
 public:
+    // Plugs the world step into the fixed step (the physics room's registration).
+    static void RegisterSystems();
     static constexpr float INFINITE_DISTANCE = std::numeric_limits<float>::infinity();
 
     // From the project settings until set.

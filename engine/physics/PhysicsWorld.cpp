@@ -45,12 +45,12 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* object) {
 }
 
 void Refuse(const Component& c, const char* what) {
-    Log::Error("Physics: ", what, " on \"", c.owner().name, "\" refused; its ", c.TypeName(),
+    Log::Error("Physics: ", what, " on \"", c.Owner().name, "\" refused; its ", c.TypeName(),
                " keeps its previous pose");
 }
 
 bool ColliderPose(const Collider& c, btTransform& out) {
-    const Transform& t = c.transform();
+    const Transform& t = c.GetTransform();
     const Vec3 p = t.TransformPoint(c.LocalCenter());
     const Quat q = t.Rotation();
     if (!Finite(p) || !Finite(q)) {
@@ -62,7 +62,7 @@ bool ColliderPose(const Collider& c, btTransform& out) {
 }
 
 bool ObjectPose(const RigidBody& b, btTransform& out) {
-    const Transform& t = b.transform();
+    const Transform& t = b.GetTransform();
     const Vec3 p = t.Position();
     const Quat q = t.Rotation();
     if (!Finite(p) || !Finite(q)) {
@@ -82,7 +82,7 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 // move that caused it has been refused already).
 bool NeedsShape(const Collider& c, const Vec3& builtScale, bool stale, bool hasShape) {
     if (stale || !hasShape) return true;
-    const Vec3 scale = Collider::WorldScale(c.transform());
+    const Vec3 scale = Collider::WorldScale(c.GetTransform());
     return Finite(scale) && scale != builtScale;
 }
 
@@ -190,8 +190,8 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 }
 
 RigidBody* PhysicsWorld::FindAttachedBody(const Collider& collider) {
-    for (const Transform* t = &collider.transform(); t; t = t->Parent()) {
-        for (const auto& comp : t->owner().Components()) {
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        for (const auto& comp : t->Owner().Components()) {
             auto* body = dynamic_cast<RigidBody*>(comp.get());
             if (body && body->Enabled()) return body;
         }
@@ -217,7 +217,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.world_ = this;
     c.registered_ = true;
     c.shapeStale_ = true;
-    c.transform().SetWatched(true);
+    c.GetTransform().SetWatched(true);
     Queue(c);
 }
 
@@ -240,10 +240,10 @@ void PhysicsWorld::Register(RigidBody& b) {
     if (b.world_ && b.world_ != this) b.world_->Unregister(b);
     b.world_ = this;
     b.registered_ = true;
-    b.transform().SetWatched(true);
+    b.GetTransform().SetWatched(true);
     Queue(b);
     // Colliders below may belong to this body now.
-    for (Collider* c : b.owner().GetComponentsInChildren<Collider>())
+    for (Collider* c : b.Owner().GetComponentsInChildren<Collider>())
         if (c->world_ == this && c->registered_) Queue(*c);
 }
 
@@ -314,7 +314,7 @@ void PhysicsWorld::DropMember(Collider& c) {
 // Colliders
 
 bool PhysicsWorld::RebuildShape(Collider& c) {
-    const Vec3 scale = Collider::WorldScale(c.transform());
+    const Vec3 scale = Collider::WorldScale(c.GetTransform());
     if (!Finite(scale)) {
         Refuse(c, "non-finite scale");
         return false;
@@ -353,7 +353,7 @@ void PhysicsWorld::ResolveCollider(Collider& c) {
         const bool adopted = c.member_ && c.body_ == body;
         SetAttachment(c, body);
         // The body adopts the collider, or takes its new shape, layer or place.
-        if (!adopted || shapeChanged || c.builtLayer_ != c.owner().Layer() || MovedWithinBody(c, *body))
+        if (!adopted || shapeChanged || c.builtLayer_ != c.Owner().Layer() || MovedWithinBody(c, *body))
             Queue(*body);
         return;
     }
@@ -380,11 +380,11 @@ void PhysicsWorld::BuildOwnObject(Collider& c, RigidBody* body) {
     PhysicsProxy proxy;
     proxy.collider = &c;
     proxy.body = body;
-    proxy.layers = LayerBit(c.owner().Layer());
+    proxy.layers = LayerBit(c.Owner().Layer());
     proxy.trigger = c.isTrigger_;
     proxy.hasBody = body != nullptr;
     c.proxy_ = proxy;
-    c.builtLayer_ = c.owner().Layer();
+    c.builtLayer_ = c.Owner().Layer();
     c.shape_->setUserIndex(c.builtLayer_);
 
     // Static and moving objects sit in different Bullet lists: switching means re-adding.
@@ -456,7 +456,7 @@ void PhysicsWorld::OnMoved(Collider& c, bool /*writeBack*/) {
         return;
     }
     // A solid part of a body on a child object: only a move relative to the body matters.
-    if (!c.member_ || !c.body_ || &c.owner() == &c.body_->owner()) return;
+    if (!c.member_ || !c.body_ || &c.Owner() == &c.body_->Owner()) return;
     RigidBody& b = *c.body_;
     if (b.queued_ || !b.body_) return;
     btTransform objectPose, colliderPose;
@@ -528,7 +528,7 @@ void PhysicsWorld::ResolveBody(RigidBody& b) {
     // The solid colliders that belong to this body, in hierarchy order.
     std::vector<Collider*> solids;
     std::vector<btTransform> rel;
-    for (Collider* c : b.owner().GetComponentsInChildren<Collider>()) {
+    for (Collider* c : b.Owner().GetComponentsInChildren<Collider>()) {
         if (!c->registered_ || c->world_ != this || c->isTrigger_) continue;
         if (FindAttachedBody(*c) != &b) continue;
         if (NeedsShape(*c, c->builtScale_, c->shapeStale_, c->shape_ != nullptr)) RebuildShape(*c);
@@ -551,7 +551,7 @@ void PhysicsWorld::ResolveBody(RigidBody& b) {
         SetAttachment(c, &b);
         c.member_ = true;
         c.childIndex_ = static_cast<int>(i);
-        c.builtLayer_ = c.owner().Layer();
+        c.builtLayer_ = c.Owner().Layer();
         c.shape_->setUserIndex(c.builtLayer_);
         c.relPosition_ = FromBt(rel[i].getOrigin());
         c.relRotation_ = FromBt(rel[i].getRotation());
@@ -599,7 +599,7 @@ void PhysicsWorld::ResolveBody(RigidBody& b) {
     proxy.body = &b;
     proxy.layers = 0;
     for (Collider* c : solids) proxy.layers |= LayerBit(c->builtLayer_);
-    if (solids.empty()) proxy.layers = LayerBit(b.owner().Layer());
+    if (solids.empty()) proxy.layers = LayerBit(b.Owner().Layer());
     proxy.hasBody = true;
     proxy.dynamic = !kinematic;
     proxy.shapeless = solids.empty();
@@ -747,11 +747,11 @@ void PhysicsWorld::WriteBack() {
         const Vec3 p = FromBt(objectPose.getOrigin());
         const Quat q = FromBt(objectPose.getRotation());
         if (!Finite(p) || !Finite(q)) {
-            Log::Error("Physics: body on \"", b->owner().name,
+            Log::Error("Physics: body on \"", b->Owner().name,
                        "\" reached a non-finite pose; not written back");
             continue;
         }
-        b->transform().SetPositionAndRotation(p, q);
+        b->GetTransform().SetPositionAndRotation(p, q);
         // Queries between steps look at the broadphase boxes; keep them where the body is.
         bullet_->updateSingleAabb(body);
     }
@@ -946,10 +946,10 @@ void PhysicsWorld::Deliver(const Event& e, bool loSide) {
         return true;
     };
     // The collider's own object hears it, and the object of its body when that is another.
-    const SceneObject& own = self->owner();
+    const SceneObject& own = self->Owner();
     if (!tell(own)) return;
-    if (RigidBody* body = (loSide ? e.bodyLo : e.bodyHi).Get(); body && &body->owner() != &own)
-        tell(body->owner());
+    if (RigidBody* body = (loSide ? e.bodyLo : e.bodyHi).Get(); body && &body->Owner() != &own)
+        tell(body->Owner());
 }
 
 void PhysicsWorld::PurgePairs(Collider& c, bool sendExits, RigidBody* formerBody) {
@@ -1034,7 +1034,7 @@ void PhysicsWorld::Overlap(const Vec3& center, float radius, LayerMask mask, boo
     CollectCandidates(center - Vec3(radius), center + Vec3(radius), candidates);
     for (const btCollisionObject* object : candidates) {
         ForEachCollider(object, [&](Collider& c, const btTransform& pose) {
-            if (!mask.Contains(c.owner().Layer()) || (!includeTriggers && c.isTrigger_)) return;
+            if (!mask.Contains(c.Owner().Layer()) || (!includeTriggers && c.isTrigger_)) return;
             const Vec3 shapeCenter = FromBt(pose.getOrigin());
             const bool hit = c.ShapeKind() == Collider::Shape::Box
                                  ? ShapeQuery::SphereOverlapsBox(center, radius, shapeCenter,
@@ -1063,7 +1063,7 @@ void PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float radius,
                          btVector3(radius, radius, radius));
     for (const btCollisionObject* object : candidates) {
         ForEachCollider(object, [&](Collider& c, const btTransform& pose) {
-            if (!mask.Contains(c.owner().Layer()) || (!includeTriggers && c.isTrigger_)) return;
+            if (!mask.Contains(c.Owner().Layer()) || (!includeTriggers && c.isTrigger_)) return;
             const Vec3 shapeCenter = FromBt(pose.getOrigin());
             ShapeQuery::Hit hit;
             const bool ok = c.ShapeKind() == Collider::Shape::Box

@@ -37,7 +37,7 @@ btRigidBody* RigidBody::Built() const {
 
 void RigidBody::SetMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0) {
-        Log::Error("RigidBody on \"", owner().name, "\": mass ", mass, " refused; a mass must be positive");
+        Log::Error("RigidBody on \"", Owner().name, "\": mass ", mass, " refused; a mass must be positive");
         return;
     }
     if (mass == mass_) return;
@@ -72,7 +72,7 @@ Vec3 RigidBody::Velocity() const {
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        Log::Error("RigidBody on \"", owner().name, "\": non-finite velocity refused");
+        Log::Error("RigidBody on \"", Owner().name, "\": non-finite velocity refused");
         return;
     }
     velocity_ = velocity;
@@ -90,7 +90,7 @@ Vec3 RigidBody::AngularVelocity() const {
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        Log::Error("RigidBody on \"", owner().name, "\": non-finite angular velocity refused");
+        Log::Error("RigidBody on \"", Owner().name, "\": non-finite angular velocity refused");
         return;
     }
     angularVelocity_ = velocity;
@@ -102,7 +102,7 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     if (!Finite(force)) {
-        Log::Error("RigidBody on \"", owner().name, "\": non-finite force refused");
+        Log::Error("RigidBody on \"", Owner().name, "\": non-finite force refused");
         return;
     }
     btRigidBody* b = Built();
@@ -127,7 +127,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (!Finite(torque)) {
-        Log::Error("RigidBody on \"", owner().name, "\": non-finite torque refused");
+        Log::Error("RigidBody on \"", Owner().name, "\": non-finite torque refused");
         return;
     }
     btRigidBody* b = Built();
@@ -155,7 +155,7 @@ void RigidBody::AddExplosionForce(float force, const Vec3& center, float radius,
                                   ForceMode mode) {
     if (!std::isfinite(force) || !Finite(center) || !std::isfinite(radius) || radius < 0 ||
         !std::isfinite(upwardsModifier)) {
-        Log::Error("RigidBody on \"", owner().name,
+        Log::Error("RigidBody on \"", Owner().name,
                    "\": explosion with non-finite values or a negative radius refused");
         return;
     }
@@ -192,11 +192,11 @@ void RigidBody::WakeUp() {
 
 Vec3 RigidBody::WorldCenterOfMass() const {
     if (body_) return FromBt(body_->getCenterOfMassPosition());
-    return transform().Position();
+    return GetTransform().Position();
 }
 
 void RigidBody::OnEnable() {
-    Scene* scene = owner().GetScene();
+    Scene* scene = Owner().GetScene();
     if (!scene) return;
     scene->Extension<PhysicsWorld>().Register(*this);
 }
@@ -211,7 +211,7 @@ void RigidBody::OnLayerChanged() {
 
 void RigidBody::OnHierarchyChanged() {
     if (!world_ || !registered_) return;
-    Scene* scene = owner().GetScene();
+    Scene* scene = Owner().GetScene();
     PhysicsWorld* target = scene ? &scene->Extension<PhysicsWorld>() : nullptr;
     if (target == world_) {
         Changed();
@@ -221,16 +221,15 @@ void RigidBody::OnHierarchyChanged() {
     if (target && IsActiveAndEnabled()) target->Register(*this);
 }
 
-RUBBLE_ENUM(RigidBody::CollisionDetection, "RigidBody.CollisionDetection",
-            {{"Discrete", RigidBody::CollisionDetection::Discrete},
-             {"Continuous", RigidBody::CollisionDetection::Continuous}});
-RUBBLE_ENUM(RigidBody::ForceMode, "RigidBody.ForceMode",
-            {{"Force", RigidBody::ForceMode::Force},
-             {"Impulse", RigidBody::ForceMode::Impulse},
-             {"VelocityChange", RigidBody::ForceMode::VelocityChange},
-             {"Acceleration", RigidBody::ForceMode::Acceleration}});
-
 RUBBLE_TYPE(RigidBody, "RigidBody", engine::Component) {
+    RUBBLE_ENUM(RigidBody::ForceMode, "RigidBody.ForceMode",
+                {{"Force", RigidBody::ForceMode::Force},
+                 {"Impulse", RigidBody::ForceMode::Impulse},
+                 {"VelocityChange", RigidBody::ForceMode::VelocityChange},
+                 {"Acceleration", RigidBody::ForceMode::Acceleration}});
+    RUBBLE_ENUM(RigidBody::CollisionDetection, "RigidBody.CollisionDetection",
+                {{"Discrete", RigidBody::CollisionDetection::Discrete},
+                 {"Continuous", RigidBody::CollisionDetection::Continuous}});
     type.Property("mass", &RigidBody::Mass, &RigidBody::SetMass);
     type.Property("isKinematic", &RigidBody::IsKinematic, &RigidBody::SetIsKinematic);
     type.Property("useGravity", &RigidBody::UseGravity, &RigidBody::SetUseGravity);

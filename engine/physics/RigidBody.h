@@ -23,6 +23,7 @@ class PhysicsWorld;
 // and on descendants that have no nearer body.
 class RigidBody : public Component {
 public:
+    static void RegisterType();
     enum class CollisionDetection { Discrete = 0, Continuous = 1 };
     enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
@@ -34,7 +35,6 @@ public:
     void SetMass(float mass);
     bool IsKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool kinematic);
-    void SetKinematic(bool kinematic) { SetIsKinematic(kinematic); }
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool useGravity);
     // Linear velocity in units per second. A kinematic body reports the velocity its

@@ -12,7 +12,7 @@ namespace engine {
 
 void SphereCollider::SetCenter(const Vec3& center) {
     if (!bullet::Finite(center)) {
-        Log::Error("SphereCollider on \"", owner().name, "\": non-finite center refused");
+        Log::Error("SphereCollider on \"", Owner().name, "\": non-finite center refused");
         return;
     }
     if (center == center_) return;
@@ -22,7 +22,7 @@ void SphereCollider::SetCenter(const Vec3& center) {
 
 void SphereCollider::SetRadius(float radius) {
     if (!std::isfinite(radius) || radius < 0) {
-        Log::Error("SphereCollider on \"", owner().name, "\": radius ", radius,
+        Log::Error("SphereCollider on \"", Owner().name, "\": radius ", radius,
                    " refused; a radius must be finite and not negative");
         return;
     }

@@ -8,6 +8,7 @@ namespace engine {
 // non-uniform scale it takes the largest axis, so it stays round.
 class SphereCollider : public Collider {
 public:
+    static void RegisterType();
     Vec3 Center() const { return center_; }
     void SetCenter(const Vec3& center);
     // Before the transform's scale. Negative radii are refused.

@@ -26,21 +26,27 @@ std::string ReadContext::Pointer() const {
     return p;
 }
 
-std::string WriteContext::PathOf(const SceneObject* object) const { return object ? object->transform.Path() : ""; }
+std::string WriteContext::PathOf(const SceneObject* object) const {
+    return object ? object->transform.Path() : "";
+}
 
 namespace codec {
 
 std::string Describe(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
         case Json::value_t::string: {
             std::string s = v.get<std::string>();
             if (s.size() > 40) s = s.substr(0, 37) + "...";
             return "\"" + s + "\"";
         }
-        case Json::value_t::array: return "a list of " + std::to_string(v.size());
-        case Json::value_t::object: return "an object";
+        case Json::value_t::array:
+            return "a list of " + std::to_string(v.size());
+        case Json::value_t::object:
+            return "an object";
         default: {
             std::string s = v.dump();
             return s.size() > 40 ? s.substr(0, 40) : s;
@@ -48,7 +54,9 @@ std::string Describe(const Json& v) {
     }
 }
 
-bool ReadFloat(const Json& v, float& out, ReadContext& ctx) { return Codec<float>::Read(v, out, ctx); }
+bool ReadFloat(const Json& v, float& out, ReadContext& ctx) {
+    return Codec<float>::Read(v, out, ctx);
+}
 
 bool ReadFloats(const Json& v, float* out, int n, ReadContext& ctx, const char* what) {
     if (!v.is_array() || static_cast<int>(v.size()) != n) {
@@ -57,7 +65,8 @@ bool ReadFloats(const Json& v, float* out, int n, ReadContext& ctx, const char* 
     }
     for (int i = 0; i < n; ++i) {
         if (!v[i].is_number()) {
-            ctx.Error(std::string("expected ") + what + ", got " + Describe(v[i]) + " at index " + std::to_string(i));
+            ctx.Error(std::string("expected ") + what + ", got " + Describe(v[i]) + " at index " +
+                      std::to_string(i));
             return false;
         }
         out[i] = v[i].get<float>();
@@ -84,7 +93,8 @@ bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& 
         ctx.Error("expected one of " + info->name + " (" + names + "), got " + Describe(v));
         return false;
     }
-    ctx.Error("expected " + std::string(info ? info->name + " name" : "an enum value") + ", got " + Describe(v));
+    ctx.Error("expected " + std::string(info ? info->name + " name" : "an enum value") + ", got " +
+              Describe(v));
     return false;
 }
 
@@ -230,7 +240,9 @@ bool Codec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
     return false;
 }
 
-Json Codec<Color>::Write(const Color& v, const WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json Codec<Color>::Write(const Color& v, const WriteContext&) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
 
 bool Codec<LayerMask>::Read(const Json& v, LayerMask& out, ReadContext& ctx) {
     if (v.is_number_integer()) {
@@ -336,7 +348,9 @@ bool Codec<EventList>::Read(const Json& v, EventList& out, ReadContext& ctx) {
         if (b.contains("component")) {
             std::string typeName = b["component"].is_string() ? b["component"].get<std::string>() : "";
             const TypeInfo* type = TypeRegistry::Find(typeName);
-            Component* c = type ? codec::FindComponent(*object, typeName, type, [](Component*) { return false; }) : nullptr;
+            Component* c =
+                type ? codec::FindComponent(*object, typeName, type, [](Component*) { return false; })
+                     : nullptr;
             if (!c) {
                 PathScope s2(ctx, "component");
                 ctx.Error("object \"" + targetPath + "\" has no " + typeName + " component");
@@ -352,7 +366,8 @@ bool Codec<EventList>::Read(const Json& v, EventList& out, ReadContext& ctx) {
         const MethodInfo* m = binding.type ? binding.type->FindMethod(methodName) : nullptr;
         if (!m) {
             PathScope s2(ctx, "method");
-            ctx.Error((binding.type ? binding.type->name : std::string("object")) + " has no method \"" + methodName + "\"");
+            ctx.Error((binding.type ? binding.type->name : std::string("object")) + " has no method \"" +
+                      methodName + "\"");
             ok = false;
             continue;
         }
@@ -364,7 +379,9 @@ bool Codec<EventList>::Read(const Json& v, EventList& out, ReadContext& ctx) {
             const Json& a = b["arg"];
             binding.hasArg = true;
             switch (m->arg) {
-                case MethodInfo::Arg::None: binding.hasArg = false; break;
+                case MethodInfo::Arg::None:
+                    binding.hasArg = false;
+                    break;
                 case MethodInfo::Arg::Bool: {
                     bool x = false;
                     ok &= Codec<bool>::Read(a, x, ctx);
@@ -421,7 +438,7 @@ Json Codec<EventList>::Write(const EventList& v, const WriteContext& ctx) {
         // it would read back bound to the root.
         if (!t) continue;
         if (auto* c = dynamic_cast<Component*>(t)) {
-            j["target"] = ctx.PathOf(&c->owner());
+            j["target"] = ctx.PathOf(&c->Owner());
             j["component"] = b.type ? b.type->name : c->TypeName();
         } else if (auto* o = dynamic_cast<SceneObject*>(t)) {
             j["target"] = ctx.PathOf(o);

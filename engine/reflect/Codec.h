@@ -2,19 +2,19 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
-#include <type_traits>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
+#include "engine/reflect/Record.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
@@ -108,7 +108,8 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static bool Read(const Json& v, V& out, ReadContext& ctx) {
         float f[4];
-        static const char* what[] = {"", "", "an array of 2 numbers", "an array of 3 numbers", "an array of 4 numbers"};
+        static const char* what[] = {"", "", "an array of 2 numbers", "an array of 3 numbers",
+                                     "an array of 4 numbers"};
         if (!codec::ReadFloats(v, f, N, ctx, what[N])) return false;
         for (int i = 0; i < N; ++i) out[i] = f[i];
         return true;
@@ -163,7 +164,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         out = static_cast<E>(value);
         return true;
     }
-    static Json Write(E v, const WriteContext&) { return codec::WriteEnum(typeid(E), static_cast<long long>(v)); }
+    static Json Write(E v, const WriteContext&) {
+        return codec::WriteEnum(typeid(E), static_cast<long long>(v));
+    }
     static void Copy(E from, E& to, const CloneContext&) { to = from; }
 };
 
@@ -228,8 +231,10 @@ struct Codec<const Template*> {
 template <class T>
 struct Codec<Ref<T>> {
     static bool IsWanted(Component* c) {
-        if constexpr (std::is_base_of_v<Component, T>) return dynamic_cast<T*>(c) != nullptr;
-        else return false;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return dynamic_cast<T*>(c) != nullptr;
+        else
+            return false;
     }
     static bool Read(const Json& v, Ref<T>& out, ReadContext& ctx) {
         if (v.is_null()) {
@@ -247,15 +252,16 @@ struct Codec<Ref<T>> {
             out = Ref<T>(static_cast<T*>(o));
             return true;
         } else {
-            static_assert(std::is_base_of_v<Component, T>, "Ref fields point at objects, components or assets");
+            static_assert(std::is_base_of_v<Component, T>,
+                          "Ref fields point at objects, components or assets");
             std::string typeName;
             SceneObject* o = codec::ReadObjectRef(v, ctx, &typeName);
             if (!o) return false;
             Component* c = codec::FindComponent(*o, typeName, TypeRegistry::Find(typeid(T)), &IsWanted);
             T* t = c ? dynamic_cast<T*>(c) : nullptr;
             if (!t) {
-                ctx.Error("object \"" + v.dump() + "\" has no " + (typeName.empty() ? std::string("matching") : typeName) +
-                          " component");
+                ctx.Error("object \"" + v.dump() + "\" has no " +
+                          (typeName.empty() ? std::string("matching") : typeName) + " component");
                 return false;
             }
             out = Ref<T>(t);
@@ -270,7 +276,7 @@ struct Codec<Ref<T>> {
         } else if constexpr (std::is_base_of_v<SceneObject, T>) {
             return codec::WriteObjectRef(t, "", ctx);
         } else {
-            return codec::WriteObjectRef(&t->owner(), codec::TypeNameOf(*t), ctx);
+            return codec::WriteObjectRef(&t->Owner(), codec::TypeNameOf(*t), ctx);
         }
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneContext& ctx) {
@@ -281,14 +287,16 @@ struct Codec<Ref<T>> {
 
 // Plain records registered with RUBBLE_RECORD: an object of their fields.
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
+struct Codec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
+                                 std::is_default_constructible_v<T> &&
                                  std::is_same_v<decltype(T::kIsRecord), const bool>>> {
-    static bool Read(const Json& v, T& out, ReadContext& ctx) { return codec::ReadRecord(v, typeid(T), &out, ctx); }
+    static bool Read(const Json& v, T& out, ReadContext& ctx) {
+        return codec::ReadRecord(v, typeid(T), &out, ctx);
+    }
     static Json Write(const T& v, const WriteContext& ctx) { return codec::WriteRecord(typeid(T), &v, ctx); }
-    static void Copy(const T& from, T& to, const CloneContext& ctx) { codec::CopyRecord(typeid(T), &from, &to, ctx); }
+    static void Copy(const T& from, T& to, const CloneContext& ctx) {
+        codec::CopyRecord(typeid(T), &from, &to, ctx);
+    }
 };
 
 }  // namespace engine
-
-// Marks a plain struct as a reflected record (register its fields with RUBBLE_RECORD).
-#define RUBBLE_RECORD_MARK static constexpr bool kIsRecord = true

@@ -2,14 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/Context.h"
 
@@ -52,7 +52,7 @@ public:
     bool isRecord = false;
     std::function<std::unique_ptr<Object>()> factory;  // null for records and abstract classes
     void* (*fromObject)(Object*) = nullptr;            // downcast for Object-derived classes
-    std::vector<FieldInfo> fields;                      // this class's own, in registration order
+    std::vector<FieldInfo> fields;                     // this class's own, in registration order
     std::vector<MethodInfo> methods;
 
     const TypeInfo* Base() const;
@@ -68,6 +68,12 @@ public:
 
 class TypeRegistry {
 public:
+    // Registers classes that declare RegisterType() (tests use it for their own classes).
+    template <class... Ts>
+    static void RegisterTypes() {
+        (Ts::RegisterType(), ...);
+    }
+
     static TypeInfo* Find(const std::string& name);
     static TypeInfo* Find(std::type_index type);
     static const TypeInfo* Of(const Object& object);  // the most derived registered type
@@ -120,7 +126,8 @@ public:
     }
 
     TypeBuilder& Method(const char* name, void (C::*fn)()) {
-        MethodInfo m{name, MethodInfo::Arg::None, [fn](void* self, const MethodArg&) { (static_cast<C*>(self)->*fn)(); }};
+        MethodInfo m{name, MethodInfo::Arg::None,
+                     [fn](void* self, const MethodArg&) { (static_cast<C*>(self)->*fn)(); }};
         info_.methods.push_back(std::move(m));
         return *this;
     }
@@ -170,11 +177,16 @@ private:
 
     template <class A>
     static constexpr MethodInfo::Arg ArgKind() {
-        if constexpr (std::is_same_v<A, bool>) return MethodInfo::Arg::Bool;
-        else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) return MethodInfo::Arg::Int;
-        else if constexpr (std::is_floating_point_v<A>) return MethodInfo::Arg::Float;
-        else if constexpr (std::is_same_v<A, std::string>) return MethodInfo::Arg::String;
-        else return MethodInfo::Arg::Object;
+        if constexpr (std::is_same_v<A, bool>)
+            return MethodInfo::Arg::Bool;
+        else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>)
+            return MethodInfo::Arg::Int;
+        else if constexpr (std::is_floating_point_v<A>)
+            return MethodInfo::Arg::Float;
+        else if constexpr (std::is_same_v<A, std::string>)
+            return MethodInfo::Arg::String;
+        else
+            return MethodInfo::Arg::Object;
     }
     template <class A>
     static A Convert(const MethodArg& arg) {
@@ -209,14 +221,19 @@ private:
 
 template <class T, class Base, class Binder>
 bool TypeRegistry::Register(const char* name, Binder binder) {
+    if (Find(std::type_index(typeid(T)))) return false;  // a room registers once; later calls are no-ops
     TypeInfo info;
     info.name = name;
     info.type = typeid(T);
     if constexpr (!std::is_void_v<Base>) info.baseType = typeid(Base);
     if constexpr (std::is_base_of_v<Object, T>) {
         info.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-            info.factory = [] { return std::unique_ptr<Object>(new T()); };
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            if constexpr (std::is_base_of_v<Component, T>)
+                info.factory = [] { return std::unique_ptr<Object>(Component::Make<T>()); };
+            else
+                info.factory = [] { return std::unique_ptr<Object>(new T()); };
+        }
     } else {
         info.isRecord = true;
     }
@@ -239,18 +256,22 @@ bool TypeRegistry::RegisterEnum(const char* name, std::initializer_list<std::pai
 
 #define RUBBLE_CAT_(a, b) a##b
 #define RUBBLE_CAT(a, b) RUBBLE_CAT_(a, b)
-#define RUBBLE_TYPE_IMPL(Class, Name, Base, Id)                                                          \
-    static void Id(::engine::TypeBuilder<Class>& type);                                                 \
-    [[maybe_unused]] static const bool RUBBLE_CAT(Id, _registered) =                                    \
-        ::engine::TypeRegistry::Register<Class, Base>(Name, [](::engine::TypeBuilder<Class>& b) { Id(b); }); \
+#define RUBBLE_TYPE_IMPL(Class, Name, Base, Id)                   \
+    static void Id(::engine::TypeBuilder<Class>& type);           \
+    void Class::RegisterType() {                                  \
+        ::engine::TypeRegistry::Register<Class, Base>(Name, &Id); \
+    }                                                             \
     static void Id([[maybe_unused]] ::engine::TypeBuilder<Class>& type)
 
-// Registers a class beside its definition (in its .cpp):
+// Defines a class's registration beside its definition (in its .cpp). The class declares
+// `static void RegisterType();` and its room's Register...Types() function calls it:
 //   RUBBLE_TYPE(Vehicle, "Vehicle", engine::Component) { type.Field("speedMax", &Vehicle::speedMax); }
 #define RUBBLE_TYPE(Class, Name, Base) RUBBLE_TYPE_IMPL(Class, Name, Base, RUBBLE_CAT(rubble_bind_, __LINE__))
-// A plain record (no base): nested in another type's fields, read field by field.
+// A plain record (no base, marked with RUBBLE_RECORD_MARK): nested in another type's fields,
+// read field by field.
 #define RUBBLE_RECORD(Class, Name) RUBBLE_TYPE_IMPL(Class, Name, void, RUBBLE_CAT(rubble_bind_, __LINE__))
-// An enum with its names: RUBBLE_ENUM(Item::Type, "Item.Type", {{"Money", Item::Type::Money}, ...});
-#define RUBBLE_ENUM(Enum, Name, ...)                                               \
-    [[maybe_unused]] static const bool RUBBLE_CAT(rubble_enum_, __LINE__) =       \
-        ::engine::TypeRegistry::RegisterEnum<Enum>(Name, std::initializer_list<std::pair<const char*, Enum>> __VA_ARGS__)
+// An enum with its names, inside a registration (usually the owning class's):
+//   RUBBLE_ENUM(Item::Type, "Item.Type", {{"Money", Item::Type::Money}, ...});
+#define RUBBLE_ENUM(Enum, Name, ...)            \
+    ::engine::TypeRegistry::RegisterEnum<Enum>( \
+        Name, std::initializer_list<std::pair<const char*, Enum>> __VA_ARGS__)

@@ -1,7 +1,6 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
-
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,11 +12,17 @@
 
 namespace engine {
 
-Camera::~Camera() { RenderWorld::Get().Remove(*this); }
+Camera::~Camera() {
+    RenderWorld::Get().Remove(*this);
+}
 
-void Camera::OnEnable() { RenderWorld::Get().Add(*this); }
+void Camera::OnEnable() {
+    RenderWorld::Get().Add(*this);
+}
 
-void Camera::OnDisable() { RenderWorld::Get().Remove(*this); }
+void Camera::OnDisable() {
+    RenderWorld::Get().Remove(*this);
+}
 
 Camera* Camera::Main() {
     const auto& cams = RenderWorld::Get().Cameras();
@@ -26,10 +31,12 @@ Camera* Camera::Main() {
     return cams.empty() ? nullptr : cams.front();
 }
 
-float Camera::Aspect() const { return aspect_ > 0 ? aspect_ : Screen::Aspect(); }
+float Camera::Aspect() const {
+    return aspect_ > 0 ? aspect_ : Screen::Aspect();
+}
 
 glm::mat4 Camera::ViewMatrix() const {
-    const Transform& t = transform();
+    const Transform& t = GetTransform();
     glm::mat4 rot = glm::mat4_cast(glm::conjugate(t.Rotation()));
     return glm::translate(rot, -t.Position());
 }
@@ -49,28 +56,34 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
     float tanHalf = std::tan(fieldOfView * Mathf::DEG2RAD * 0.5f);
     float z = viewport.z;
-    Vec3 local((viewport.x * 2.0f - 1.0f) * tanHalf * Aspect() * z, (viewport.y * 2.0f - 1.0f) * tanHalf * z, z);
-    const Transform& t = transform();
+    Vec3 local((viewport.x * 2.0f - 1.0f) * tanHalf * Aspect() * z, (viewport.y * 2.0f - 1.0f) * tanHalf * z,
+               z);
+    const Transform& t = GetTransform();
     return t.Position() + t.Rotation() * local;
 }
 
 Ray Camera::ViewportPointToRay(const Vec2& viewport) const {
     Vec3 onNear = ViewportToWorldPoint(Vec3(viewport, nearClip));
-    return Ray(onNear, onNear - transform().Position());
+    return Ray(onNear, onNear - GetTransform().Position());
 }
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& screen) {
-    return {screen.x / static_cast<float>(Screen::Width()), screen.y / static_cast<float>(Screen::Height()), screen.z};
+    return {screen.x / static_cast<float>(Screen::Width()), screen.y / static_cast<float>(Screen::Height()),
+            screen.z};
 }
 
 Vec3 Camera::ViewportToScreenPoint(const Vec3& viewport) {
-    return {viewport.x * static_cast<float>(Screen::Width()), viewport.y * static_cast<float>(Screen::Height()),
-            viewport.z};
+    return {viewport.x * static_cast<float>(Screen::Width()),
+            viewport.y * static_cast<float>(Screen::Height()), viewport.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ScreenPointToRay(const Vec2& screen) const {
     Vec3 vp = ScreenToViewportPoint(Vec3(screen, 0));

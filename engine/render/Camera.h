@@ -2,10 +2,10 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/Ray.h"
 
 namespace engine {
@@ -16,6 +16,7 @@ namespace engine {
 // (Screen::Width() x Screen::Height()). Points behind the camera get a negative z.
 class Camera : public Component {
 public:
+    static void RegisterType();
     // Vertical field of view, degrees.
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;

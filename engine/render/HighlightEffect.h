@@ -9,6 +9,7 @@ namespace engine {
 // `outlineColor` drawn while the component is enabled and `highlighted` is set.
 class HighlightEffect : public Component {
 public:
+    static void RegisterType();
     Color outlineColor = Color::White();
     float outlineWidth = 1.0f;
     bool highlighted = false;

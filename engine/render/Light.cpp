@@ -5,11 +5,17 @@
 
 namespace engine {
 
-Light::~Light() { RenderWorld::Get().Remove(*this); }
+Light::~Light() {
+    RenderWorld::Get().Remove(*this);
+}
 
-void Light::OnEnable() { RenderWorld::Get().Add(*this); }
+void Light::OnEnable() {
+    RenderWorld::Get().Add(*this);
+}
 
-void Light::OnDisable() { RenderWorld::Get().Remove(*this); }
+void Light::OnDisable() {
+    RenderWorld::Get().Remove(*this);
+}
 
 Light* Light::Sun() {
     Light* first = nullptr;
@@ -21,9 +27,9 @@ Light* Light::Sun() {
     return first;
 }
 
-RUBBLE_ENUM(Light::Type, "Light.Type", {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
-
 RUBBLE_TYPE(Light, "Light", Component) {
+    RUBBLE_ENUM(Light::Type, "Light.Type",
+                {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
     // "type" names the class in content, so the light kind goes by "lightType".
     type.Field("lightType", &Light::type);
     type.Field("color", &Light::color);

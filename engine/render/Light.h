@@ -9,6 +9,7 @@ namespace engine {
 // light at its object's position, fading to nothing at `range`.
 class Light : public Component {
 public:
+    static void RegisterType();
     enum class Type { Directional = 0, Point = 1 };
 
     Type type = Type::Directional;

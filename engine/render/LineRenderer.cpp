@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count)), Vec3(0)); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<size_t>(std::max(0, count)), Vec3(0));
+}
 
 void LineRenderer::SetPosition(int index, const Vec3& p) {
     if (index >= 0 && index < PositionCount()) positions[static_cast<size_t>(index)] = p;
@@ -17,22 +19,26 @@ Vec3 LineRenderer::GetPosition(int index) const {
     return index >= 0 && index < PositionCount() ? positions[static_cast<size_t>(index)] : Vec3(0);
 }
 
-float LineRenderer::WidthAt(float t) const { return Mathf::Lerp(startWidth, endWidth, t) * widthMultiplier; }
+float LineRenderer::WidthAt(float t) const {
+    return Mathf::Lerp(startWidth, endWidth, t) * widthMultiplier;
+}
 
-Color LineRenderer::ColorAt(float t) const { return Color::Lerp(startColor, endColor, t); }
+Color LineRenderer::ColorAt(float t) const {
+    return Color::Lerp(startColor, endColor, t);
+}
 
 std::vector<Vec3> LineRenderer::WorldPositions() const {
     if (useWorldSpace) return positions;
     std::vector<Vec3> out;
     out.reserve(positions.size());
-    const Transform& t = transform();
+    const Transform& t = GetTransform();
     for (const Vec3& p : positions) out.push_back(t.TransformPoint(p));
     return out;
 }
 
 engine::Bounds LineRenderer::Bounds() const {
     std::vector<Vec3> pts = WorldPositions();
-    if (pts.empty()) return engine::Bounds(transform().Position(), Vec3(0));
+    if (pts.empty()) return engine::Bounds(GetTransform().Position(), Vec3(0));
     engine::Bounds b(pts[0], Vec3(0));
     for (const Vec3& p : pts) b.Encapsulate(p);
     b.Expand(std::max(startWidth, endWidth) * widthMultiplier);

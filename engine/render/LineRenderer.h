@@ -12,6 +12,7 @@ namespace engine {
 // first point to the last.
 class LineRenderer : public Renderer {
 public:
+    static void RegisterType();
     std::vector<Vec3> positions;
     // Joins the last point back to the first.
     bool loop = false;

@@ -24,7 +24,9 @@ Color Material::GetColor(const std::string& name) const {
     return it == colors.end() ? Color::White() : it->second;
 }
 
-bool Material::HasColor(const std::string& name) const { return name == COLOR || colors.count(name) != 0; }
+bool Material::HasColor(const std::string& name) const {
+    return name == COLOR || colors.count(name) != 0;
+}
 
 std::shared_ptr<const Texture> Material::MainTexture() const {
     if (texture.empty()) return nullptr;
@@ -48,10 +50,11 @@ std::unique_ptr<Material> Material::Clone() const {
     return m;
 }
 
-RUBBLE_ENUM(Material::Shader, "Material.Shader",
-            {{"Lit", Material::Shader::Lit}, {"Unlit", Material::Shader::Unlit}, {"Scrolling", Material::Shader::Scrolling}});
-
 RUBBLE_TYPE(Material, "Material", DataAsset) {
+    RUBBLE_ENUM(Material::Shader, "Material.Shader",
+                {{"Lit", Material::Shader::Lit},
+                 {"Unlit", Material::Shader::Unlit},
+                 {"Scrolling", Material::Shader::Scrolling}});
     type.Field("color", &Material::color);
     type.Field("texture", &Material::texture);
     type.Field("shader", &Material::shader);

@@ -12,13 +12,14 @@ namespace engine {
 class Texture;
 
 // How a surface looks: a colour, an optional texture, a shader kind and named values.
-// A data asset shared by every renderer that uses it; Renderer::material() makes a
+// A data asset shared by every renderer that uses it; Renderer::InstanceMaterial() makes a
 // renderer its own copy, and property blocks override values per renderer without one.
 //
 // Shaders: Lit (sun, point lights and shadows), Unlit (colour x texture, no lighting),
 // Scrolling (lit, its texture shifted along v by the float "_Offset": caterpillar tracks).
 class Material : public DataAsset {
 public:
+    static void RegisterType();
     enum class Shader { Lit = 0, Unlit = 1, Scrolling = 2 };
 
     static constexpr int QUEUE_OPAQUE = 2000;

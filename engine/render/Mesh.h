@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Mathf.h"
-#include "engine/render/Bounds.h"
 
 namespace engine {
 
@@ -29,8 +29,8 @@ class Mesh {
 public:
     std::string name;
     std::vector<Vec3> positions;
-    std::vector<Vec3> normals;  // one per position, or empty
-    std::vector<Vec2> uvs;      // one per position, or empty
+    std::vector<Vec3> normals;      // one per position, or empty
+    std::vector<Vec2> uvs;          // one per position, or empty
     std::vector<uint32_t> indices;  // three per triangle
     Bounds bounds;
 

@@ -13,7 +13,8 @@ void MeshRenderer::SetMeshName(const std::string& name) {
     if (!name.empty() && !builtin_) {
         std::string known;
         for (const std::string& n : Mesh::BuiltinNames()) known += (known.empty() ? "" : ", ") + n;
-        Log::Error("MeshRenderer on \"", owner().name, "\": no built-in mesh named \"", name, "\" (known: ", known, ")");
+        Log::Error("MeshRenderer on \"", Owner().name, "\": no built-in mesh named \"", name,
+                   "\" (known: ", known, ")");
     }
 }
 
@@ -25,8 +26,8 @@ void MeshRenderer::SetMesh(std::shared_ptr<const engine::Mesh> mesh) {
 
 engine::Bounds MeshRenderer::Bounds() const {
     const engine::Mesh* m = SharedMesh();
-    if (!m) return engine::Bounds(transform().Position(), Vec3(0));
-    return m->bounds.Transformed(transform().LocalToWorldMatrix());
+    if (!m) return engine::Bounds(GetTransform().Position(), Vec3(0));
+    return m->bounds.Transformed(GetTransform().LocalToWorldMatrix());
 }
 
 RUBBLE_TYPE(MeshRenderer, "MeshRenderer", Renderer) {

@@ -12,6 +12,7 @@ namespace engine {
 // ("cube", "sphere", ... see Mesh) or a mesh generated in code.
 class MeshRenderer : public Renderer {
 public:
+    static void RegisterType();
     Kind RendererKind() const override { return Kind::Mesh; }
 
     // The built-in mesh's name ("" with a generated mesh or none).

@@ -9,6 +9,7 @@ namespace engine {
 // enabled (the vehicle's upgrade flash tweens its colour and width).
 class OutlineEffect : public Component {
 public:
+    static void RegisterType();
     Color color = Color::White();
     // Outline thickness in screen pixels at the reference resolution; 0 draws nothing.
     float width = 1.0f;

@@ -16,12 +16,18 @@ constexpr float MIN_DURATION = 0.05f;
 // frames) reach it despite float rounding.
 constexpr float RATE_SLACK = 1e-4f;
 
-float Draw(const Vec2& range) { return Random::Range(range.x, range.y); }
+float Draw(const Vec2& range) {
+    return Random::Range(range.x, range.y);
+}
 
-Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Tint(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { RenderWorld::Get().Remove(*this); }
+ParticleSystem::~ParticleSystem() {
+    RenderWorld::Get().Remove(*this);
+}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
@@ -51,13 +57,21 @@ void ParticleSystem::Stop() {
     paused_ = false;
 }
 
-void ParticleSystem::Pause() { paused_ = true; }
+void ParticleSystem::Pause() {
+    paused_ = true;
+}
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
-void ParticleSystem::Emit(int count) { EmitCount(count, nullptr); }
+void ParticleSystem::Emit(int count) {
+    EmitCount(count, nullptr);
+}
 
-void ParticleSystem::Emit(const EmitParams& params, int count) { EmitCount(count, &params); }
+void ParticleSystem::Emit(const EmitParams& params, int count) {
+    EmitCount(count, &params);
+}
 
 void ParticleSystem::EmitCount(int count, const EmitParams* params) {
     for (int i = 0; i < count; ++i) {
@@ -101,7 +115,8 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     SampleShape(shapePos, dir);
     float speed = Draw(main.startSpeed);
     Particle p;
-    p.startLifetime = std::max(1e-4f, params && params->startLifetime ? *params->startLifetime : Draw(main.startLifetime));
+    p.startLifetime =
+        std::max(1e-4f, params && params->startLifetime ? *params->startLifetime : Draw(main.startLifetime));
     p.remainingLifetime = p.startLifetime;
     p.startSize = params && params->startSize ? *params->startSize : Draw(main.startSize);
     p.size = p.startSize;
@@ -110,11 +125,12 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
                        : Color::LerpUnclamped(main.startColor.min, main.startColor.max, Random::Value());
     p.color = p.startColor;
 
-    const Transform& t = transform();
+    const Transform& t = GetTransform();
     bool world = main.simulationSpace == SimulationSpace::World;
     bool atPosition = params && params->position;
     if (world) {
-        p.position = atPosition ? *params->position + (params->applyShapeToPosition ? t.TransformVector(shapePos) : Vec3(0))
+        p.position = atPosition ? *params->position +
+                                      (params->applyShapeToPosition ? t.TransformVector(shapePos) : Vec3(0))
                                 : t.TransformPoint(shapePos);
         p.velocity = params && params->velocity ? *params->velocity : t.TransformDirection(dir) * speed;
     } else {
@@ -142,7 +158,7 @@ void ParticleSystem::Simulate(float dt) {
 
     Vec3 gravity = ProjectSettings::Get().gravity * main.gravityModifier;
     if (main.simulationSpace == SimulationSpace::Local && main.gravityModifier != 0)
-        gravity = transform().InverseTransformVector(gravity);
+        gravity = GetTransform().InverseTransformVector(gravity);
     for (Particle& p : particles_) {
         p.remainingLifetime -= dt;
         p.velocity += gravity * dt;
@@ -177,22 +193,16 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
-    return main.simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);
+    return main.simulationSpace == SimulationSpace::World ? p.position
+                                                          : GetTransform().TransformPoint(p.position);
 }
 
 engine::Bounds ParticleSystem::Bounds() const {
-    if (particles_.empty()) return engine::Bounds(transform().Position(), Vec3(0));
+    if (particles_.empty()) return engine::Bounds(GetTransform().Position(), Vec3(0));
     engine::Bounds b(WorldPosition(particles_[0]), Vec3(0));
     for (const Particle& p : particles_) b.Encapsulate(engine::Bounds(WorldPosition(p), Vec3(p.size)));
     return b;
 }
-
-RUBBLE_ENUM(ParticleSystem::SimulationSpace, "ParticleSystem.SimulationSpace",
-            {{"Local", ParticleSystem::SimulationSpace::Local}, {"World", ParticleSystem::SimulationSpace::World}});
-RUBBLE_ENUM(ParticleSystem::ShapeType, "ParticleSystem.ShapeType",
-            {{"Sphere", ParticleSystem::ShapeType::Sphere},
-             {"Box", ParticleSystem::ShapeType::Box},
-             {"Cone", ParticleSystem::ShapeType::Cone}});
 
 RUBBLE_RECORD(ParticleSystem::ColorRange, "ParticleSystem.ColorRange") {
     type.Field("min", &ParticleSystem::ColorRange::min);
@@ -242,6 +252,13 @@ RUBBLE_RECORD(ParticleSystem::LifetimeModule, "ParticleSystem.LifetimeModule") {
 }
 
 RUBBLE_TYPE(ParticleSystem, "ParticleSystem", Renderer) {
+    RUBBLE_ENUM(ParticleSystem::ShapeType, "ParticleSystem.ShapeType",
+                {{"Sphere", ParticleSystem::ShapeType::Sphere},
+                 {"Box", ParticleSystem::ShapeType::Box},
+                 {"Cone", ParticleSystem::ShapeType::Cone}});
+    RUBBLE_ENUM(ParticleSystem::SimulationSpace, "ParticleSystem.SimulationSpace",
+                {{"Local", ParticleSystem::SimulationSpace::Local},
+                 {"World", ParticleSystem::SimulationSpace::World}});
     type.Field("main", &ParticleSystem::main);
     type.Field("shape", &ParticleSystem::shape);
     type.Field("emission", &ParticleSystem::emission);

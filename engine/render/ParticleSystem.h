@@ -16,6 +16,7 @@ namespace engine {
 // to aim. Random draws use engine::Random, so a seeded run replays the same particles.
 class ParticleSystem : public Renderer {
 public:
+    static void RegisterType();
     // Local: particles move with the object. World: once emitted they stay where they are
     // in the world (smoke left behind).
     enum class SimulationSpace { Local = 0, World = 1 };

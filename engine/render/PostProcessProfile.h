@@ -10,6 +10,7 @@ namespace engine {
 // and neutral value of each.
 class PostProcessProfile : public DataAsset {
 public:
+    static void RegisterType();
     float exposure = 0.0f;
     float contrast = 1.0f;
     float saturation = 1.0f;

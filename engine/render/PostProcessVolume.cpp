@@ -9,17 +9,23 @@
 
 namespace engine {
 
-PostProcessVolume::~PostProcessVolume() { RenderWorld::Get().Remove(*this); }
+PostProcessVolume::~PostProcessVolume() {
+    RenderWorld::Get().Remove(*this);
+}
 
-void PostProcessVolume::OnEnable() { RenderWorld::Get().Add(*this); }
+void PostProcessVolume::OnEnable() {
+    RenderWorld::Get().Add(*this);
+}
 
-void PostProcessVolume::OnDisable() { RenderWorld::Get().Remove(*this); }
+void PostProcessVolume::OnDisable() {
+    RenderWorld::Get().Remove(*this);
+}
 
 float PostProcessVolume::InfluenceAt(const Vec3& point) const {
     float w = Mathf::Clamp01(weight);
     if (isGlobal || w <= 0) return w;
     // Distance from the point to the box, measured in the volume's own axes.
-    const Transform& t = transform();
+    const Transform& t = GetTransform();
     Vec3 local = glm::inverse(t.Rotation()) * (point - t.Position());
     Vec3 half = glm::abs(size * t.LossyScale()) * 0.5f;
     Vec3 outside = glm::max(glm::abs(local) - half, Vec3(0));

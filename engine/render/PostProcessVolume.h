@@ -14,6 +14,7 @@ class PostProcessProfile;
 // PostProcessResolver.
 class PostProcessVolume : public Component {
 public:
+    static void RegisterType();
     Ref<PostProcessProfile> profile;
     // 0 (no effect) .. 1 (the profile's values in full); tweened by designers.
     float weight = 1.0f;

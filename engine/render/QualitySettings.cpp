@@ -71,7 +71,8 @@ void Load() {
     } else {
         if (!list.is_array() && !list.is_null())
             Log::Error("project.json: /qualityLevels: expected a list, got ", list.dump());
-        for (int i = 0; i < QualitySettings::BUILTIN_LEVEL_COUNT; ++i) s.levels.push_back(QualitySettings::BuiltinLevel(i));
+        for (int i = 0; i < QualitySettings::BUILTIN_LEVEL_COUNT; ++i)
+            s.levels.push_back(QualitySettings::BuiltinLevel(i));
     }
     s.current = std::clamp(ProjectSettings::Get().defaultQuality, 0, static_cast<int>(s.levels.size()) - 1);
     s.version++;
@@ -84,11 +85,6 @@ State& Loaded() {
 }
 
 // Each runtime starts from the project's settings again.
-[[maybe_unused]] const bool registered =
-    (Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "render.quality.reset",
-                             [](Runtime&) { QualitySettings::Reset(); }),
-     true);
-
 }  // namespace
 
 QualityLevel QualitySettings::BuiltinLevel(int index) {
@@ -101,7 +97,9 @@ QualityLevel QualitySettings::BuiltinLevel(int index) {
     return builtins[std::clamp(index, 0, BUILTIN_LEVEL_COUNT - 1)];
 }
 
-int QualitySettings::GetQualityLevel() { return Loaded().current; }
+int QualitySettings::GetQualityLevel() {
+    return Loaded().current;
+}
 
 void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     State& s = Loaded();
@@ -112,7 +110,9 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     s.expensivePending = !applyExpensiveChanges;
 }
 
-int QualitySettings::LevelCount() { return static_cast<int>(Loaded().levels.size()); }
+int QualitySettings::LevelCount() {
+    return static_cast<int>(Loaded().levels.size());
+}
 
 std::vector<std::string> QualitySettings::Names() {
     std::vector<std::string> out;
@@ -125,11 +125,17 @@ const QualityLevel& QualitySettings::Level(int index) {
     return s.levels[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(s.levels.size()) - 1))];
 }
 
-uint32_t QualitySettings::Version() { return Loaded().version; }
+uint32_t QualitySettings::Version() {
+    return Loaded().version;
+}
 
-bool QualitySettings::ExpensiveChangesPending() { return Loaded().expensivePending; }
+bool QualitySettings::ExpensiveChangesPending() {
+    return Loaded().expensivePending;
+}
 
-void QualitySettings::ClearExpensiveChangesPending() { Loaded().expensivePending = false; }
+void QualitySettings::ClearExpensiveChangesPending() {
+    Loaded().expensivePending = false;
+}
 
 void QualitySettings::Reload() {
     S().loaded = false;

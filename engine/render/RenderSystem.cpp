@@ -29,8 +29,10 @@ RenderView RenderSystem::BuildView() {
     v.quality = QualitySettings::Current();
     v.screenWidth = Screen::Width();
     v.screenHeight = Screen::Height();
-    v.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.screenWidth) * v.quality.renderScale)));
-    v.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.screenHeight) * v.quality.renderScale)));
+    v.width =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(v.screenWidth) * v.quality.renderScale)));
+    v.height = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(v.screenHeight) * v.quality.renderScale)));
     v.sun = Light::Sun();
     v.shadows = v.sun && v.sun->shadows && v.quality.shadowsEnabled;
     v.postProcessing = v.quality.postProcessing;
@@ -38,7 +40,7 @@ RenderView RenderSystem::BuildView() {
         v.camera = cam;
         v.view = cam->ViewMatrix();
         v.projection = cam->ProjectionMatrix();
-        v.eye = cam->transform().Position();
+        v.eye = cam->GetTransform().Position();
         v.background = cam->backgroundColor;
         if (v.postProcessing) v.post = PostProcessResolver::Resolve(v.eye);
     }
@@ -49,7 +51,9 @@ namespace {
 
 bool g_frameOpen = false;
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void RenderSystem::RegisterSystems() {
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_PARTICLES, "render.particles",
                             [](Runtime&) { RenderSystem::SimulateParticles(Time::DeltaTime()); });
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_SCENE, "render.scene", [](Runtime&) {
@@ -60,19 +64,19 @@ bool g_frameOpen = false;
         backend->DrawScene(view);
         g_frameOpen = true;
     });
-    Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_PRESENT, "render.present", [](Runtime&) {
-        RenderBackend* backend = RenderBackend::Current();
-        if (backend && g_frameOpen) backend->EndFrame();
-        g_frameOpen = false;
-    });
+    Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_PRESENT, "render.present",
+                            [](Runtime&) {
+                                RenderBackend* backend = RenderBackend::Current();
+                                if (backend && g_frameOpen) backend->EndFrame();
+                                g_frameOpen = false;
+                            });
     Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "render.shutdown", [](Runtime&) {
         RenderBackend::Uninstall();
         g_frameOpen = false;
         Screen::Reset();
     });
-    return true;
-}();
-
-}  // namespace
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "render.quality.reset",
+                            [](Runtime&) { QualitySettings::Reset(); });
+}
 
 }  // namespace engine

@@ -12,6 +12,8 @@ namespace engine {
 // When the runtime shuts down the backend is uninstalled and the screen size reset.
 class RenderSystem {
 public:
+    // Plugs particles and drawing into the frame (the render room's registration).
+    static void RegisterSystems();
     static constexpr int ORDER_PARTICLES = 0;
     static constexpr int ORDER_SCENE = 100;
     static constexpr int ORDER_OVERLAY = 500;

@@ -5,11 +5,17 @@
 
 namespace engine {
 
-Renderer::~Renderer() { RenderWorld::Get().Remove(*this); }
+Renderer::~Renderer() {
+    RenderWorld::Get().Remove(*this);
+}
 
-void Renderer::OnEnable() { RenderWorld::Get().Add(*this); }
+void Renderer::OnEnable() {
+    RenderWorld::Get().Add(*this);
+}
 
-void Renderer::OnDisable() { RenderWorld::Get().Remove(*this); }
+void Renderer::OnDisable() {
+    RenderWorld::Get().Remove(*this);
+}
 
 void Renderer::SetSharedMaterial(Material* material) {
     if (material == shared_.Get()) return;
@@ -17,7 +23,7 @@ void Renderer::SetSharedMaterial(Material* material) {
     if (instance_ && material != instance_.get()) instance_.reset();
 }
 
-Material* Renderer::material() {
+Material* Renderer::InstanceMaterial() {
     if (HasMaterialInstance()) return instance_.get();
     Material* source = shared_.Get();
     if (source) {
@@ -30,7 +36,9 @@ Material* Renderer::material() {
     return instance_.get();
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+}
 
 float Renderer::ResolvedFloat(const std::string& name) const {
     if (block_.HasFloat(name)) return block_.GetFloat(name);

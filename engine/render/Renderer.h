@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 
@@ -17,6 +17,7 @@ namespace engine {
 // switches; an enabled renderer on an active object is listed in the RenderWorld.
 class Renderer : public Component {
 public:
+    static void RegisterType();
     enum class Kind { Mesh = 0, Sprite = 1, Line = 2, Text = 3, Particles = 4 };
 
     bool castShadows = true;
@@ -25,16 +26,14 @@ public:
     ~Renderer() override;
     virtual Kind RendererKind() const = 0;
 
-    // The material drawn with (shared with other renderers unless material() made a copy).
+    // The material drawn with (shared with other renderers unless InstanceMaterial() made a copy).
     Material* SharedMaterial() const { return shared_.Get(); }
-    // Replaces the material; a copy made by material() is dropped.
+    // Replaces the material; a copy made by InstanceMaterial() is dropped.
     void SetSharedMaterial(Material* material);
     // This renderer's own copy of its material, made on first use (a renderer without a
     // material gets a fresh white one), so changes affect this renderer only. From then on
     // SharedMaterial() is that copy.
-    Material* material();
-    // Same as SetSharedMaterial.
-    void SetMaterial(Material* m) { SetSharedMaterial(m); }
+    Material* InstanceMaterial();
     bool HasMaterialInstance() const { return instance_ && shared_.Get() == instance_.get(); }
 
     // Overrides: the renderer keeps a copy of the block; an empty block removes them.

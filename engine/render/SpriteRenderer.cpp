@@ -6,10 +6,12 @@
 
 namespace engine {
 
-Vec2 SpriteRenderer::LocalSize() const { return sprite ? sprite->Size() / Sprite::PIXELS_PER_UNIT : Vec2(1); }
+Vec2 SpriteRenderer::LocalSize() const {
+    return sprite ? sprite->Size() / Sprite::PIXELS_PER_UNIT : Vec2(1);
+}
 
 engine::Bounds SpriteRenderer::Bounds() const {
-    return engine::Bounds(Vec3(0), Vec3(LocalSize(), 0)).Transformed(transform().LocalToWorldMatrix());
+    return engine::Bounds(Vec3(0), Vec3(LocalSize(), 0)).Transformed(GetTransform().LocalToWorldMatrix());
 }
 
 RUBBLE_TYPE(SpriteRenderer, "SpriteRenderer", Renderer) {

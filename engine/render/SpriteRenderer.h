@@ -12,6 +12,7 @@ class Sprite;
 // Sprite::PIXELS_PER_UNIT pixels to a unit, tinted by `color`.
 class SpriteRenderer : public Renderer {
 public:
+    static void RegisterType();
     // The image; null draws a plain quad of `color`.
     const Sprite* sprite = nullptr;
     Color color = Color::White();

@@ -38,21 +38,20 @@ glm::vec4 WorldText::LocalRect() const {
 engine::Bounds WorldText::Bounds() const {
     glm::vec4 r = LocalRect();
     engine::Bounds local = engine::Bounds::FromMinMax(Vec3(r.x, r.y, 0), Vec3(r.x + r.z, r.y + r.w, 0));
-    return local.Transformed(transform().LocalToWorldMatrix());
+    return local.Transformed(GetTransform().LocalToWorldMatrix());
 }
 
-RUBBLE_ENUM(WorldText::Anchor, "WorldText.Anchor",
-            {{"UpperLeft", WorldText::Anchor::UpperLeft},
-             {"UpperCenter", WorldText::Anchor::UpperCenter},
-             {"UpperRight", WorldText::Anchor::UpperRight},
-             {"MiddleLeft", WorldText::Anchor::MiddleLeft},
-             {"MiddleCenter", WorldText::Anchor::MiddleCenter},
-             {"MiddleRight", WorldText::Anchor::MiddleRight},
-             {"LowerLeft", WorldText::Anchor::LowerLeft},
-             {"LowerCenter", WorldText::Anchor::LowerCenter},
-             {"LowerRight", WorldText::Anchor::LowerRight}});
-
 RUBBLE_TYPE(WorldText, "WorldText", Renderer) {
+    RUBBLE_ENUM(WorldText::Anchor, "WorldText.Anchor",
+                {{"UpperLeft", WorldText::Anchor::UpperLeft},
+                 {"UpperCenter", WorldText::Anchor::UpperCenter},
+                 {"UpperRight", WorldText::Anchor::UpperRight},
+                 {"MiddleLeft", WorldText::Anchor::MiddleLeft},
+                 {"MiddleCenter", WorldText::Anchor::MiddleCenter},
+                 {"MiddleRight", WorldText::Anchor::MiddleRight},
+                 {"LowerLeft", WorldText::Anchor::LowerLeft},
+                 {"LowerCenter", WorldText::Anchor::LowerCenter},
+                 {"LowerRight", WorldText::Anchor::LowerRight}});
     type.Field("text", &WorldText::text);
     type.Field("font", &WorldText::font);
     type.Field("color", &WorldText::color);

@@ -13,6 +13,7 @@ class Font;
 // facing -Z.
 class WorldText : public Renderer {
 public:
+    static void RegisterType();
     // Which point of the text block sits at the object's position.
     enum class Anchor {
         UpperLeft = 0,

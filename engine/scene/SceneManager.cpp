@@ -32,7 +32,8 @@ State& S() {
 }
 
 std::string NameOf(const std::string& path, const nlohmann::json& doc) {
-    if (doc.is_object() && doc.contains("name") && doc["name"].is_string()) return doc["name"].get<std::string>();
+    if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
+        return doc["name"].get<std::string>();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -65,7 +66,8 @@ void StepAsync(State& s) {
     AsyncLoad& a = *s.async;
     if (!a.doc) {
         a.doc = Assets::ReadJson(a.op->Path());
-        if (!a.doc || !a.doc->is_object() || !(*a.doc).contains("objects") || !(*a.doc)["objects"].is_array()) {
+        if (!a.doc || !a.doc->is_object() || !(*a.doc).contains("objects") ||
+            !(*a.doc)["objects"].is_array()) {
             if (a.doc) Log::Error(Assets::FileOf(a.op->Path()), ": /: expected a scene {\"objects\": [...]}");
             a.op->MarkFailed();
             s.async.reset();
@@ -80,7 +82,8 @@ void StepAsync(State& s) {
     size_t built = 0;
     while (a.next < objects.size() && built < static_cast<size_t>(s.budget)) {
         built += CountNodes(objects[a.next]);
-        if (SceneObject* r = a.builder->BuildSceneRoot(a.scope, objects[a.next], a.next)) a.roots.push_back(r);
+        if (SceneObject* r = a.builder->BuildSceneRoot(a.scope, objects[a.next], a.next))
+            a.roots.push_back(r);
         a.next++;
     }
     if (a.next < objects.size()) {
@@ -93,29 +96,29 @@ void StepAsync(State& s) {
     s.async.reset();
 }
 
-const bool registered = (Runtime::RegisterSystem(Runtime::Phase::SceneSwitch, 0, "scenes",
-                                                 [](Runtime&) {
-                                                     State& s = S();
-                                                     if (s.pending) {
-                                                         s.pending = false;
-                                                         std::string path = std::move(s.pendingPath);
-                                                         LoadAndSwitch(path);
-                                                     } else if (s.async) {
-                                                         StepAsync(s);
-                                                     }
-                                                 }),
-                         Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "scenes",
-                                                 [](Runtime&) {
-                                                     State& s = S();
-                                                     s.pending = false;
-                                                     if (s.async) {
-                                                         for (SceneObject* r : s.async->roots) delete r;
-                                                         s.async->builder.reset();
-                                                         s.async.reset();
-                                                     }
-                                                 }),
-                         true);
 }  // namespace
+
+void SceneManager::RegisterSystems() {
+    Runtime::RegisterSystem(Runtime::Phase::EndOfFrame, 0, "scenes", [](Runtime&) {
+        State& s = S();
+        if (s.pending) {
+            s.pending = false;
+            std::string path = std::move(s.pendingPath);
+            LoadAndSwitch(path);
+        } else if (s.async) {
+            StepAsync(s);
+        }
+    });
+    Runtime::RegisterSystem(Runtime::Phase::Shutdown, 0, "scenes", [](Runtime&) {
+        State& s = S();
+        s.pending = false;
+        if (s.async) {
+            for (SceneObject* r : s.async->roots) delete r;
+            s.async->builder.reset();
+            s.async.reset();
+        }
+    });
+}
 
 bool SceneManager::Load(const std::string& path) {
     if (Assets::FileOf(path).empty() || !Assets::ReadJson(path)) {
@@ -141,12 +144,24 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const std::string& path)
     return op;
 }
 
-bool SceneManager::LoadNow(const std::string& path) { return LoadAndSwitch(path); }
+bool SceneManager::LoadNow(const std::string& path) {
+    return LoadAndSwitch(path);
+}
 
-Scene& SceneManager::ActiveScene() { return Runtime::Current().ActiveScene(); }
-const std::string& SceneManager::ActiveSceneName() { return Runtime::Current().ActiveScene().Name(); }
-const std::string& SceneManager::ActiveScenePath() { return Runtime::Current().ActiveScene().Path(); }
-void SceneManager::DontDestroyOnLoad(SceneObject* object) { Runtime::Current().MarkSurvivor(object); }
-void SceneManager::SetAsyncBudget(int objectsPerFrame) { S().budget = std::max(1, objectsPerFrame); }
+Scene& SceneManager::ActiveScene() {
+    return Runtime::Current().ActiveScene();
+}
+const std::string& SceneManager::ActiveSceneName() {
+    return Runtime::Current().ActiveScene().Name();
+}
+const std::string& SceneManager::ActiveScenePath() {
+    return Runtime::Current().ActiveScene().Path();
+}
+void SceneManager::MarkSurvivor(SceneObject* object) {
+    Runtime::Current().MarkSurvivor(object);
+}
+void SceneManager::SetAsyncBudget(int objectsPerFrame) {
+    S().budget = std::max(1, objectsPerFrame);
+}
 
 }  // namespace engine

@@ -42,6 +42,8 @@ private:
 // happens at the end of the frame that asked for it; objects in the survivor scene live on.
 class SceneManager {
 public:
+    // Plugs scene switching into the end of the frame (the scene room's registration).
+    static void RegisterSystems();
     // Switches after the current frame. False (error logged) when the file does not exist.
     static bool Load(const std::string& path);
     // Loads over several frames (Progress() grows), then switches.
@@ -53,7 +55,7 @@ public:
     static const std::string& ActiveSceneName();
     static const std::string& ActiveScenePath();
     // Moves a root object into the survivor scene, which outlives every switch.
-    static void DontDestroyOnLoad(SceneObject* object);
+    static void MarkSurvivor(SceneObject* object);
     // How many scene objects an async load builds per frame.
     static void SetAsyncBudget(int objectsPerFrame);
 };

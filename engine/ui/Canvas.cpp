@@ -13,7 +13,7 @@ namespace engine {
 
 void Canvas::OnCreate() {
     UiBehaviour::OnCreate();
-    rectTransform()->SetDrivingCanvas(this);
+    GetRectTransform()->SetDrivingCanvas(this);
     Apply();
 }
 
@@ -46,7 +46,7 @@ Vec2 Canvas::Size() const {
 }
 
 void Canvas::Apply() {
-    RectTransform* rt = rectTransform();
+    RectTransform* rt = GetRectTransform();
     if (!rt || rt->ParentRect()) return;  // a canvas inside another one is a plain rectangle
     const float s = ScaleFactor();
     rt->anchorMin = Vec2(0);
@@ -55,7 +55,7 @@ void Canvas::Apply() {
     rt->sizeDelta = Size();
     rt->anchoredPosition =
         Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) * 0.5f;
-    Transform& t = transform();
+    Transform& t = GetTransform();
     if (t.LocalScale() != Vec3(s, s, 1)) t.SetLocalScale(Vec3(s, s, 1));
     if (t.LocalRotation() != Quat(1, 0, 0, 0)) t.SetLocalRotation(Quat(1, 0, 0, 0));
     rt->SyncWithParent(UiRect());
@@ -67,11 +67,10 @@ Canvas* Canvas::Main() {
     return nullptr;
 }
 
-RUBBLE_ENUM(Canvas::ScaleMode, "Canvas.ScaleMode",
-            {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
-             {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}});
-
 RUBBLE_TYPE(Canvas, "Canvas", engine::UiBehaviour) {
+    RUBBLE_ENUM(Canvas::ScaleMode, "Canvas.ScaleMode",
+                {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
+                 {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}});
     type.Field("scaleMode", &Canvas::scaleMode);
     type.Field("referenceResolution", &Canvas::referenceResolution);
     type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);

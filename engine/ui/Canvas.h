@@ -14,6 +14,7 @@ namespace engine {
 // centre and scales it, so the world positions of its widgets are screen pixels.
 class Canvas : public UiBehaviour {
 public:
+    static void RegisterType();
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;

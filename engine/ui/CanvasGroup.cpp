@@ -11,7 +11,7 @@ template <class Fn>
 void ForEachGroup(const SceneObject& object, Fn&& fn) {
     for (const Transform* t = &object.transform; t; t = t->Parent()) {
         bool stop = false;
-        for (const auto& c : t->owner().Components()) {
+        for (const auto& c : t->Owner().Components()) {
             const UiBehaviour* ub = UiBehaviour::AsUi(c.get());
             if (!ub || ub->UiKind() != UiBehaviour::Kind::Group || !ub->Enabled()) continue;
             const auto* g = static_cast<const CanvasGroup*>(ub);

@@ -12,6 +12,7 @@ class SceneObject;
 // pointer handlers still receive their events, so game controls decide for themselves.
 class CanvasGroup : public UiBehaviour {
 public:
+    static void RegisterType();
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

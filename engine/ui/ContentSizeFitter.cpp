@@ -7,7 +7,7 @@
 namespace engine {
 
 void ContentSizeFitter::Apply(const Vec2& parentSize) const {
-    RectTransform* rt = rectTransform();
+    RectTransform* rt = GetRectTransform();
     if (!rt) return;
     for (int axis = 0; axis < 2; ++axis) {
         const FitMode fit = axis == 0 ? horizontalFit : verticalFit;
@@ -18,12 +18,11 @@ void ContentSizeFitter::Apply(const Vec2& parentSize) const {
     }
 }
 
-RUBBLE_ENUM(ContentSizeFitter::FitMode, "ContentSizeFitter.FitMode",
-            {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
-             {"MinSize", ContentSizeFitter::FitMode::MinSize},
-             {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
-
 RUBBLE_TYPE(ContentSizeFitter, "ContentSizeFitter", engine::UiBehaviour) {
+    RUBBLE_ENUM(ContentSizeFitter::FitMode, "ContentSizeFitter.FitMode",
+                {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                 {"MinSize", ContentSizeFitter::FitMode::MinSize},
+                 {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
     type.Field("horizontalFit", &ContentSizeFitter::horizontalFit);
     type.Field("verticalFit", &ContentSizeFitter::verticalFit);
 }

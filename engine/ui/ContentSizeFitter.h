@@ -9,6 +9,7 @@ namespace engine {
 // extent), per axis. Applied by the UI pass before the rectangle's children are arranged.
 class ContentSizeFitter : public UiBehaviour {
 public:
+    static void RegisterType();
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
     FitMode horizontalFit = FitMode::Unconstrained;

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 SceneObject* ParentOf(SceneObject* o) {
-    return o && o->transform.Parent() ? &o->transform.Parent()->owner() : nullptr;
+    return o && o->transform.Parent() ? &o->transform.Parent()->Owner() : nullptr;
 }
 
 SceneObject* CommonRoot(SceneObject* a, SceneObject* b) {
@@ -31,13 +31,13 @@ Graphic* HitGraphic(const UiSystem::Entry& e, const Vec2& p) {
     Graphic* g = e.graphic.Get();
     if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) return nullptr;
     if (e.clipped && !e.clip.Contains(p)) return nullptr;
-    const RectTransform* rt = g->rectTransform();
+    const RectTransform* rt = g->GetRectTransform();
     return rt && rt->ContainsScreenPoint(p) ? g : nullptr;
 }
 
 RaycastResult Result(Graphic* g, const Vec2& p, size_t depth) {
     RaycastResult r;
-    r.object = &g->owner();
+    r.object = &g->Owner();
     r.graphic = g;
     r.screenPosition = p;
     r.depth = static_cast<int>(depth);

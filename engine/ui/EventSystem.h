@@ -4,8 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventHandlers.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace engine {
@@ -73,7 +73,7 @@ private:
 
 template <class H>
 SceneObject* EventSystem::GetEventHandler(SceneObject* start) {
-    for (SceneObject* o = start; o; o = o->transform.Parent() ? &o->transform.Parent()->owner() : nullptr) {
+    for (SceneObject* o = start; o; o = o->transform.Parent() ? &o->transform.Parent()->Owner() : nullptr) {
         for (const auto& c : o->Components())
             if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
     }

@@ -12,6 +12,7 @@ namespace engine {
 // the pointer for its object and, through bubbling, for its ancestors' handlers.
 class Graphic : public UiBehaviour {
 public:
+    static void RegisterType();
     Color color = Color::White();
     bool raycastTarget = true;
 

@@ -31,7 +31,7 @@ HorizontalOrVerticalLayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Gather(i
                                                                                bool listed) const {
     Sizes t;
     children.clear();
-    const RectTransform* own = rectTransform();
+    const RectTransform* own = GetRectTransform();
     if (!own) return t;
     std::vector<RectTransform*>& list = rects_;
     if (!listed) LayoutUtility::LayoutChildren(*own, list);
@@ -42,7 +42,7 @@ HorizontalOrVerticalLayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Gather(i
     const float pad = static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical());
     t.min = t.preferred = pad;
     for (RectTransform* r : list) {
-        Child c{r, 0, 0, 0, useScale ? r->transform().LocalScale()[axis] : 1.0f};
+        Child c{r, 0, 0, 0, useScale ? r->GetTransform().LocalScale()[axis] : 1.0f};
         if (control) {
             const LayoutUtility::Sizes s = LayoutUtility::GetSizes(*r, axis);
             c.min = s.min;
@@ -143,7 +143,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(const UiRect& ownRect) {
 }
 
 void HorizontalOrVerticalLayoutGroup::Rebuild() {
-    if (RectTransform* rt = rectTransform()) UiSystem::LayoutSubtree(*rt);
+    if (RectTransform* rt = GetRectTransform()) UiSystem::LayoutSubtree(*rt);
 }
 
 RUBBLE_TYPE(HorizontalOrVerticalLayoutGroup, "HorizontalOrVerticalLayoutGroup", engine::UiBehaviour) {

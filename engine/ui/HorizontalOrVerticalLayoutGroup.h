@@ -19,6 +19,7 @@ class RectTransform;
 // children every frame; LayoutRebuilder::ForceRebuildLayoutImmediate does it at once.
 class HorizontalOrVerticalLayoutGroup : public UiBehaviour {
 public:
+    static void RegisterType();
     RectOffset padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;

@@ -72,7 +72,7 @@ void Image::SetSpriteKey(const std::string& key) {
 
 void Image::SetNativeSize() {
     if (!sprite) return;
-    if (RectTransform* rt = rectTransform()) {
+    if (RectTransform* rt = GetRectTransform()) {
         rt->anchorMax = rt->anchorMin;
         rt->sizeDelta = sprite->Size();
     }
@@ -157,16 +157,14 @@ void Image::PopulateMesh(UiMesh& mesh, const UiRect& rectIn, float, float alpha)
     AddUiQuad(out, r.Min(), r.Max(), uv.lo, uv.hi, c);
 }
 
-RUBBLE_ENUM(Image::Type, "Image.Type",
-            {{"Simple", Image::Type::Simple},
-             {"Sliced", Image::Type::Sliced},
-             {"Filled", Image::Type::Filled}});
-RUBBLE_ENUM(Image::FillMethod, "Image.FillMethod",
-            {{"Horizontal", Image::FillMethod::Horizontal},
-             {"Vertical", Image::FillMethod::Vertical},
-             {"Radial360", Image::FillMethod::Radial360}});
-
 RUBBLE_TYPE(Image, "Image", engine::Graphic) {
+    RUBBLE_ENUM(Image::FillMethod, "Image.FillMethod",
+                {{"Horizontal", Image::FillMethod::Horizontal},
+                 {"Vertical", Image::FillMethod::Vertical},
+                 {"Radial360", Image::FillMethod::Radial360}});
+    RUBBLE_ENUM(
+        Image::Type, "Image.Type",
+        {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     type.Field("sprite", &Image::sprite);
     // "type" names the class in content, so the image kind goes by "imageType".
     type.Field("imageType", &Image::type);

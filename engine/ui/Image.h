@@ -13,6 +13,7 @@ class Sprite;
 // is a plain rectangle of its colour.
 class Image : public Graphic {
 public:
+    static void RegisterType();
     enum class Type { Simple = 0, Sliced = 1, Filled = 2 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
     // fillOrigin values: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;

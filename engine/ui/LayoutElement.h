@@ -8,6 +8,7 @@ namespace engine {
 // (negative: not set, the child's graphics and groups decide), or leaves it out entirely.
 class LayoutElement : public UiBehaviour {
 public:
+    static void RegisterType();
     bool ignoreLayout = false;
     float minWidth = -1;
     float minHeight = -1;

@@ -12,7 +12,7 @@ namespace engine {
 
 LayoutUtility::Sizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
     Sizes found, set{-1, -1, -1};
-    for (const auto& c : rect.owner().Components()) {
+    for (const auto& c : rect.Owner().Components()) {
         const UiBehaviour* ub = UiBehaviour::AsUi(c.get());
         if (!ub || !ub->Enabled()) continue;
         switch (ub->UiKind()) {
@@ -48,7 +48,7 @@ LayoutUtility::Sizes LayoutUtility::GetSizes(const RectTransform& rect, int axis
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
-    for (const auto& c : rect.owner().Components()) {
+    for (const auto& c : rect.Owner().Components()) {
         const UiBehaviour* ub = UiBehaviour::AsUi(c.get());
         if (ub && ub->UiKind() == UiBehaviour::Kind::Element && ub->Enabled() &&
             static_cast<const LayoutElement*>(ub)->ignoreLayout)
@@ -59,8 +59,8 @@ bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
 
 void LayoutUtility::LayoutChildren(const RectTransform& parent, std::vector<RectTransform*>& out) {
     out.clear();
-    for (Transform* t : parent.transform().Children()) {
-        SceneObject& o = t->owner();
+    for (Transform* t : parent.GetTransform().Children()) {
+        SceneObject& o = t->Owner();
         if (!o.ActiveSelf()) continue;
         // One look at the components finds the rectangle and any request to be left out.
         RectTransform* r = nullptr;

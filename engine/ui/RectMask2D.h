@@ -8,6 +8,7 @@ namespace engine {
 // does not reach the parts outside (a scroll view's viewport).
 class RectMask2D : public UiBehaviour {
 public:
+    static void RegisterType();
     Kind UiKind() const override { return Kind::Mask; }
 };
 

@@ -30,8 +30,8 @@ RectTransform* RectTransform::ParentRect() const {
     if (parentLookedUp_)
         if (RectTransform* p = parentRect_.Get()) return p;
     // Not cached when missing: a parent may get its rectangle after its children.
-    Transform* parent = transform().Parent();
-    RectTransform* p = parent ? FindRect(parent->owner()) : nullptr;
+    Transform* parent = GetTransform().Parent();
+    RectTransform* p = parent ? FindRect(parent->Owner()) : nullptr;
     parentRect_ = p;
     parentLookedUp_ = p != nullptr;
     return p;
@@ -68,7 +68,7 @@ UiRect RectTransform::SyncWithParent(const UiRect& parentRect) const {
     const Vec2 size = parentRect.Size() * (anchorMax - anchorMin) + sizeDelta;
     const UiRect local{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     const Vec2 reference = AnchorReference(parentRect);
-    Transform& t = transform();
+    Transform& t = GetTransform();
     const Vec3 localPos = t.LocalPosition();
     const Vec2 localXY(localPos.x, localPos.y);
     bool write = false;
@@ -162,7 +162,7 @@ void RectTransform::GetLocalCorners(Vec3 corners[4]) const {
 void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
     ForceUpdate();
     GetLocalCorners(corners);
-    const glm::mat4& m = transform().LocalToWorldMatrix();
+    const glm::mat4& m = GetTransform().LocalToWorldMatrix();
     for (int i = 0; i < 4; ++i) corners[i] = Vec3(m * glm::vec4(corners[i], 1.0f));
 }
 
@@ -185,7 +185,7 @@ UiRect RectTransform::CanvasRect() const {
     const UiRect rootRect = root->Rect();
     Vec2 lo(0), hi(0);
     for (int i = 0; i < 4; ++i) {
-        const Vec3 p = root->transform().InverseTransformPoint(c[i]);
+        const Vec3 p = root->GetTransform().InverseTransformPoint(c[i]);
         const Vec2 q = Vec2(p) - rootRect.Min();
         lo = i == 0 ? q : glm::min(lo, q);
         hi = i == 0 ? q : glm::max(hi, q);
@@ -195,7 +195,7 @@ UiRect RectTransform::CanvasRect() const {
 
 void RectTransform::StorePassGeometry(const UiRect& local) const {
     localRect_ = local;
-    const glm::mat4& m = transform().LocalToWorldMatrix();
+    const glm::mat4& m = GetTransform().LocalToWorldMatrix();
     // Axis-aligned when the x axis maps onto screen x and y onto screen y (scale allowed).
     axisAligned_ = std::fabs(m[0][1]) < 1e-5f && std::fabs(m[1][0]) < 1e-5f;
     const Vec2 a(m * glm::vec4(local.x, local.y, 0, 1));
@@ -213,19 +213,19 @@ void RectTransform::StorePassGeometry(const UiRect& local) const {
 bool RectTransform::ContainsScreenPoint(const Vec2& screenPoint) const {
     if (!screenRect_.Contains(screenPoint)) return false;
     if (axisAligned_) return true;
-    const Vec3 local = transform().InverseTransformPoint(Vec3(screenPoint, transform().Position().z));
+    const Vec3 local = GetTransform().InverseTransformPoint(Vec3(screenPoint, GetTransform().Position().z));
     return localRect_.Contains(Vec2(local));
 }
 
-RUBBLE_ENUM(RectTransform::Axis, "RectTransform.Axis",
-            {{"Horizontal", RectTransform::Axis::Horizontal}, {"Vertical", RectTransform::Axis::Vertical}});
-RUBBLE_ENUM(RectTransform::Edge, "RectTransform.Edge",
-            {{"Left", RectTransform::Edge::Left},
-             {"Right", RectTransform::Edge::Right},
-             {"Top", RectTransform::Edge::Top},
-             {"Bottom", RectTransform::Edge::Bottom}});
-
 RUBBLE_TYPE(RectTransform, "RectTransform", engine::UiBehaviour) {
+    RUBBLE_ENUM(RectTransform::Edge, "RectTransform.Edge",
+                {{"Left", RectTransform::Edge::Left},
+                 {"Right", RectTransform::Edge::Right},
+                 {"Top", RectTransform::Edge::Top},
+                 {"Bottom", RectTransform::Edge::Bottom}});
+    RUBBLE_ENUM(
+        RectTransform::Axis, "RectTransform.Axis",
+        {{"Horizontal", RectTransform::Axis::Horizontal}, {"Vertical", RectTransform::Axis::Vertical}});
     type.Field("anchorMin", &RectTransform::anchorMin);
     type.Field("anchorMax", &RectTransform::anchorMax);
     type.Field("pivot", &RectTransform::pivot);

@@ -22,6 +22,7 @@ class Canvas;
 // between two passes, the anchored position wins.
 class RectTransform : public UiBehaviour {
 public:
+    static void RegisterType();
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 

@@ -10,7 +10,7 @@ namespace engine {
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
                                                               const Vec2& screenPoint, Vec3& worldPoint) {
     rect.ForceUpdate();
-    const Transform& t = rect.transform();
+    const Transform& t = rect.GetTransform();
     const Vec3 normal = t.Rotation() * Vec3(0, 0, 1);
     const Vec3 origin(screenPoint, 0);
     const Vec3 direction(0, 0, 1);
@@ -25,7 +25,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
                                                               const Vec2& screenPoint, Vec2& localPoint) {
     Vec3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, world)) return false;
-    localPoint = Vec2(rect.transform().InverseTransformPoint(world));
+    localPoint = Vec2(rect.GetTransform().InverseTransformPoint(world));
     return true;
 }
 

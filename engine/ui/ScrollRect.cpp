@@ -22,11 +22,11 @@ float RubberDelta(float overStretching, float viewSize) {
 
 RectTransform* ScrollRect::ViewRect() const {
     if (RectTransform* v = viewport.Get()) return v;
-    return rectTransform();
+    return GetRectTransform();
 }
 
 bool ScrollRect::Interactable() const {
-    return content.Get() && CanvasGroup::Interactable(owner());
+    return content.Get() && CanvasGroup::Interactable(Owner());
 }
 
 void ScrollRect::OnDisable() {
@@ -45,7 +45,7 @@ void ScrollRect::UpdateBounds() {
     c->GetWorldCorners(corners);
     Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const Vec3& w : corners) {
-        const Vec2 p(view->transform().InverseTransformPoint(w));
+        const Vec2 p(view->GetTransform().InverseTransformPoint(w));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -226,12 +226,11 @@ void ScrollRect::SetHorizontalNormalizedPosition(float v) {
     SetNormalizedPosition(v, 0);
 }
 
-RUBBLE_ENUM(ScrollRect::MovementType, "ScrollRect.MovementType",
-            {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
-             {"Elastic", ScrollRect::MovementType::Elastic},
-             {"Clamped", ScrollRect::MovementType::Clamped}});
-
 RUBBLE_TYPE(ScrollRect, "ScrollRect", engine::UiBehaviour) {
+    RUBBLE_ENUM(ScrollRect::MovementType, "ScrollRect.MovementType",
+                {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+                 {"Elastic", ScrollRect::MovementType::Elastic},
+                 {"Clamped", ScrollRect::MovementType::Clamped}});
     type.Field("content", &ScrollRect::content);
     type.Field("viewport", &ScrollRect::viewport);
     type.Field("horizontal", &ScrollRect::horizontal);

@@ -23,6 +23,7 @@ class ScrollRect : public UiBehaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
 public:
+    static void RegisterType();
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     Ref<RectTransform> content;

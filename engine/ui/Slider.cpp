@@ -54,7 +54,7 @@ void Slider::UpdateVisuals() {
         if (fillLookedUp_.Get() != fill) {
             // Looked up when the fill changes: the HUD sets its sliders every frame.
             fillLookedUp_ = fill;
-            fillImage_ = fill->owner().GetComponent<Image>();
+            fillImage_ = fill->Owner().GetComponent<Image>();
         }
         Image* image = fillImage_.Get();
         if (image && image->type == Image::Type::Filled) {
@@ -76,13 +76,13 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::SetFromPointer(const PointerEventData& e) {
-    if (!interactable || !CanvasGroup::Interactable(owner())) return;
+    if (!interactable || !CanvasGroup::Interactable(Owner())) return;
     // Measured in the area the fill (or handle) moves in: its parent's rectangle.
     const RectTransform* area = nullptr;
     if (RectTransform* h = handleRect.Get()) area = h->ParentRect();
     if (!area)
         if (RectTransform* f = fillRect.Get()) area = f->ParentRect();
-    if (!area) area = rectTransform();
+    if (!area) area = GetRectTransform();
     Vec2 local;
     if (!area || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, e.position, local)) return;
     const UiRect r = area->Rect();
@@ -103,13 +103,12 @@ void Slider::OnInitializePotentialDrag(PointerEventData& e) {
     e.useDragThreshold = false;
 }
 
-RUBBLE_ENUM(Slider::Direction, "Slider.Direction",
-            {{"LeftToRight", Slider::Direction::LeftToRight},
-             {"RightToLeft", Slider::Direction::RightToLeft},
-             {"BottomToTop", Slider::Direction::BottomToTop},
-             {"TopToBottom", Slider::Direction::TopToBottom}});
-
 RUBBLE_TYPE(Slider, "Slider", engine::UiBehaviour) {
+    RUBBLE_ENUM(Slider::Direction, "Slider.Direction",
+                {{"LeftToRight", Slider::Direction::LeftToRight},
+                 {"RightToLeft", Slider::Direction::RightToLeft},
+                 {"BottomToTop", Slider::Direction::BottomToTop},
+                 {"TopToBottom", Slider::Direction::TopToBottom}});
     type.Field("fillRect", &Slider::fillRect);
     type.Field("handleRect", &Slider::handleRect);
     type.Field("direction", &Slider::direction);

@@ -20,6 +20,7 @@ class Slider : public UiBehaviour,
                public IDragHandler,
                public IInitializePotentialDragHandler {
 public:
+    static void RegisterType();
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
     Ref<RectTransform> fillRect;

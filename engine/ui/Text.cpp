@@ -66,7 +66,7 @@ std::string Text::PlainText() const {
 }
 
 UiRect Text::CurrentRect() const {
-    const RectTransform* rt = rectTransform();
+    const RectTransform* rt = GetRectTransform();
     return rt ? rt->Rect() : UiRect();
 }
 
@@ -260,17 +260,17 @@ void Text::PopulateMesh(UiMesh& mesh, const UiRect& rect, float pixelScale, floa
     }
 }
 
-RUBBLE_ENUM(Text::FontStyle, "Text.FontStyle",
-            {{"Normal", Text::FontStyle::Normal},
-             {"Bold", Text::FontStyle::Bold},
-             {"Italic", Text::FontStyle::Italic},
-             {"BoldAndItalic", Text::FontStyle::BoldAndItalic}});
-RUBBLE_ENUM(Text::HorizontalWrapMode, "Text.HorizontalWrapMode",
-            {{"Wrap", Text::HorizontalWrapMode::Wrap}, {"Overflow", Text::HorizontalWrapMode::Overflow}});
-RUBBLE_ENUM(Text::VerticalWrapMode, "Text.VerticalWrapMode",
-            {{"Truncate", Text::VerticalWrapMode::Truncate}, {"Overflow", Text::VerticalWrapMode::Overflow}});
-
 RUBBLE_TYPE(Text, "Text", engine::Graphic) {
+    RUBBLE_ENUM(
+        Text::VerticalWrapMode, "Text.VerticalWrapMode",
+        {{"Truncate", Text::VerticalWrapMode::Truncate}, {"Overflow", Text::VerticalWrapMode::Overflow}});
+    RUBBLE_ENUM(Text::HorizontalWrapMode, "Text.HorizontalWrapMode",
+                {{"Wrap", Text::HorizontalWrapMode::Wrap}, {"Overflow", Text::HorizontalWrapMode::Overflow}});
+    RUBBLE_ENUM(Text::FontStyle, "Text.FontStyle",
+                {{"Normal", Text::FontStyle::Normal},
+                 {"Bold", Text::FontStyle::Bold},
+                 {"Italic", Text::FontStyle::Italic},
+                 {"BoldAndItalic", Text::FontStyle::BoldAndItalic}});
     type.Field("text", &Text::text);
     type.Field("font", &Text::font);
     type.Field("fontSize", &Text::fontSize);

@@ -17,6 +17,7 @@ class Font;
 // text cannot be measured and only breaks at '\n'.
 class Text : public Graphic {
 public:
+    static void RegisterType();
     enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
     enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
     enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };

@@ -16,6 +16,9 @@ enum class TextAnchor {
     LowerRight = 8,
 };
 
+// Gives content the anchor names.
+void RegisterTextAnchorEnum();
+
 // 0 (left), 0.5 or 1 (right).
 inline float TextAnchorX(TextAnchor a) {
     return static_cast<float>(static_cast<int>(a) % 3) * 0.5f;

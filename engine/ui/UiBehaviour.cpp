@@ -37,16 +37,16 @@ RectTransform* UiBehaviour::FindRect(const SceneObject& object) {
     return nullptr;
 }
 
-RectTransform* UiBehaviour::rectTransform() const {
+RectTransform* UiBehaviour::GetRectTransform() const {
     if (RectTransform* r = rect_.Get()) return r;
-    RectTransform* r = FindRect(owner());
+    RectTransform* r = FindRect(Owner());
     rect_ = r;
     return r;
 }
 
 void UiBehaviour::OnCreate() {
     // A widget without a rectangle has no place on the canvas; give it the default one.
-    if (!rectTransform()) rect_ = owner().AddComponent<RectTransform>();
+    if (!GetRectTransform()) rect_ = Owner().AddComponent<RectTransform>();
 }
 
 RUBBLE_TYPE(UiBehaviour, "UiBehaviour", engine::Component) {}

@@ -12,6 +12,7 @@ class SceneObject;
 // meets by kind, so one cast per component is all the walk costs.
 class UiBehaviour : public Component {
 public:
+    static void RegisterType();
     enum class Kind { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter, Element };
     virtual Kind UiKind() const { return Kind::Other; }
 
@@ -23,7 +24,7 @@ public:
     static RectTransform* FindRect(const SceneObject& object);
 
     // The rectangle of this object (every UI component gets one on creation).
-    RectTransform* rectTransform() const;
+    RectTransform* GetRectTransform() const;
 
     void OnCreate() override;
 

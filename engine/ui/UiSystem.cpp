@@ -5,13 +5,13 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -48,7 +48,7 @@ struct Walk {
 
 void Emit(UiDrawList& draw, const Graphic& g, const RectTransform& rt, const UiRect& local, const Walk& w) {
     if (w.alpha <= 0 || g.color.a <= 0) return;
-    const glm::mat4& m = rt.transform().LocalToWorldMatrix();
+    const glm::mat4& m = rt.GetTransform().LocalToWorldMatrix();
     const float pixelScale = glm::length(Vec2(m[0][0], m[0][1]));
     State& s = S();
     s.mesh.Clear();
@@ -131,7 +131,7 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
     if (group) group->SetLayout(local);
     const auto& children = o.transform.Children();
     for (size_t i = 0; i < children.size(); ++i) {
-        SceneObject& child = children[i]->owner();
+        SceneObject& child = children[i]->Owner();
         if (child.ActiveSelf()) Visit(child, local, w, out, draw);
     }
 }
@@ -160,15 +160,17 @@ void LayoutAll(UiDrawList* draw) {
     for (const Ref<Canvas>& ref : Sorted()) {
         Canvas* canvas = ref.Get();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
-        RectTransform* rt = canvas->rectTransform();
+        RectTransform* rt = canvas->GetRectTransform();
         if (!rt || rt->ParentRect()) continue;  // nested canvases are laid out with their parent
         canvas->Apply();
-        Visit(canvas->owner(), UiRect(), Walk{}, &s.graphics, draw);
+        Visit(canvas->Owner(), UiRect(), Walk{}, &s.graphics, draw);
     }
 }
 
-[[maybe_unused]] const bool registered = [] {
-    Runtime::RegisterSystem(Runtime::Phase::Input, 0, "ui", [](Runtime&) {
+}  // namespace
+
+void UiSystem::RegisterSystems() {
+    Runtime::RegisterSystem(Runtime::Phase::FrameStart, 0, "ui", [](Runtime&) {
         Input::BeginFrame();
         UiSystem::Layout();
         EventSystem::Process(Input::TakePointerEvents());
@@ -178,10 +180,7 @@ void LayoutAll(UiDrawList* draw) {
         EventSystem::Reset();
         Input::Reset();
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 void UiSystem::RegisterCanvas(Canvas* canvas) {
     State& s = S();
@@ -217,7 +216,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
 void UiSystem::LayoutSubtree(RectTransform& root) {
     root.ForceUpdate();  // the chain above is placed and the canvas scaled
     const RectTransform* parent = root.ParentRect();
-    Visit(root.owner(), parent ? parent->Rect() : UiRect(), Walk{}, nullptr, nullptr);
+    Visit(root.Owner(), parent ? parent->Rect() : UiRect(), Walk{}, nullptr, nullptr);
 }
 
 const std::vector<UiSystem::Entry>& UiSystem::Graphics() {

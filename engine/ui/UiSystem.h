@@ -22,6 +22,8 @@ class SceneObject;
 // skipped; objects without a RectTransform end their branch.
 class UiSystem {
 public:
+    // Plugs input, layout and pointer delivery into the frame (the ui room's registration).
+    static void RegisterSystems();
     // A graphic met by the last pass, with what its ancestors say about it.
     struct Entry {
         Ref<Graphic> graphic;

@@ -7,6 +7,7 @@ namespace engine {
 // Children in a column, top to bottom.
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void RegisterType();
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/Codec.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -28,12 +28,12 @@ void VirtualJoystick::OnDisable() {
 
 Vec2 VirtualJoystick::BackgroundRadius() const {
     if (RectTransform* bg = background.Get()) return bg->Size() * 0.5f;
-    if (RectTransform* own = rectTransform()) return own->Size() * 0.5f;
+    if (RectTransform* own = GetRectTransform()) return own->Size() * 0.5f;
     return Vec2(1);
 }
 
 void VirtualJoystick::ShowBackground(bool show) {
-    if (RectTransform* bg = background.Get(); bg && &bg->owner() != &owner()) bg->owner().SetActive(show);
+    if (RectTransform* bg = background.Get(); bg && &bg->Owner() != &Owner()) bg->Owner().SetActive(show);
 }
 
 void VirtualJoystick::FormatInput() {
@@ -103,9 +103,9 @@ void VirtualJoystick::OnPointerDown(PointerEventData& e) {
             Vec2 local;
             RectTransform* area = bg->ParentRect();
             if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, e.position, local)) {
-                const Vec3 p = bg->transform().LocalPosition();
+                const Vec3 p = bg->GetTransform().LocalPosition();
                 const Vec2 pivotOffset = (bg->pivot - Vec2(0.5f)) * bg->Size();
-                bg->transform().SetLocalPosition(Vec3(local + pivotOffset, p.z));
+                bg->GetTransform().SetLocalPosition(Vec3(local + pivotOffset, p.z));
                 bg->ForceUpdate();
             }
         }
@@ -118,7 +118,7 @@ void VirtualJoystick::OnDrag(PointerEventData& e) {
     if (!dragging_) return;
     const Vec2 radius = BackgroundRadius();
     RectTransform* bg = background.Get();
-    const RectTransform* centreRect = bg ? bg : rectTransform();
+    const RectTransform* centreRect = bg ? bg : GetRectTransform();
     if (!centreRect || radius.x <= 0 || radius.y <= 0) return;
     // Offsets in background radii, measured in its own (canvas) units.
     Vec2 local;
@@ -161,21 +161,20 @@ void VirtualJoystick::OnFrame() {
     Report(false);
 }
 
-RUBBLE_ENUM(VirtualJoystick::AxisOptions, "VirtualJoystick.AxisOptions",
-            {{"Both", VirtualJoystick::AxisOptions::Both},
-             {"Horizontal", VirtualJoystick::AxisOptions::Horizontal},
-             {"Vertical", VirtualJoystick::AxisOptions::Vertical}});
-RUBBLE_ENUM(VirtualJoystick::AxisSnap, "VirtualJoystick.AxisSnap",
-            {{"None", VirtualJoystick::AxisSnap::None},
-             {"Horizontal", VirtualJoystick::AxisSnap::Horizontal},
-             {"Vertical", VirtualJoystick::AxisSnap::Vertical},
-             {"Both", VirtualJoystick::AxisSnap::Both}});
-RUBBLE_ENUM(VirtualJoystick::Mode, "VirtualJoystick.Mode",
-            {{"Fixed", VirtualJoystick::Mode::Fixed},
-             {"Floating", VirtualJoystick::Mode::Floating},
-             {"Dynamic", VirtualJoystick::Mode::Dynamic}});
-
 RUBBLE_TYPE(VirtualJoystick, "VirtualJoystick", engine::UiBehaviour) {
+    RUBBLE_ENUM(VirtualJoystick::Mode, "VirtualJoystick.Mode",
+                {{"Fixed", VirtualJoystick::Mode::Fixed},
+                 {"Floating", VirtualJoystick::Mode::Floating},
+                 {"Dynamic", VirtualJoystick::Mode::Dynamic}});
+    RUBBLE_ENUM(VirtualJoystick::AxisSnap, "VirtualJoystick.AxisSnap",
+                {{"None", VirtualJoystick::AxisSnap::None},
+                 {"Horizontal", VirtualJoystick::AxisSnap::Horizontal},
+                 {"Vertical", VirtualJoystick::AxisSnap::Vertical},
+                 {"Both", VirtualJoystick::AxisSnap::Both}});
+    RUBBLE_ENUM(VirtualJoystick::AxisOptions, "VirtualJoystick.AxisOptions",
+                {{"Both", VirtualJoystick::AxisOptions::Both},
+                 {"Horizontal", VirtualJoystick::AxisOptions::Horizontal},
+                 {"Vertical", VirtualJoystick::AxisOptions::Vertical}});
     type.Field("background", &VirtualJoystick::background);
     type.Field("handle", &VirtualJoystick::handle);
     type.Field("handleRange", &VirtualJoystick::handleRange);

@@ -31,6 +31,7 @@ class VirtualJoystick : public UiBehaviour,
                         public IPointerUpHandler,
                         public IInitializePotentialDragHandler {
 public:
+    static void RegisterType();
     enum class AxisOptions { Both = 0, Horizontal = 1, Vertical = 2 };
     enum class AxisSnap { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
     enum class Mode { Fixed = 0, Floating = 1, Dynamic = 2 };

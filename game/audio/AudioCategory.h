@@ -16,6 +16,7 @@ class AudioData;
 // path when it has none ("data/audio/coin" -> "coin").
 class AudioCategory : public engine::DataAsset {
 public:
+    static void RegisterType();
     // Played by a building, at the origin, with each of its break sounds.
     AudioData* hitMarker = nullptr;
     // A second marker sound (nothing plays it yet).

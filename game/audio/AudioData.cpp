@@ -9,14 +9,13 @@
 
 namespace game {
 
-RUBBLE_ENUM(AudioData::MixerGroup, "AudioData.MixerGroup",
-            {{"SoundFX", AudioData::MixerGroup::SoundFX},
-             {"Music", AudioData::MixerGroup::Music},
-             {"UI", AudioData::MixerGroup::UI},
-             {"Env", AudioData::MixerGroup::Env},
-             {"OverlayMusic", AudioData::MixerGroup::OverlayMusic}});
-
 RUBBLE_TYPE(AudioData, "AudioData", engine::DataAsset) {
+    RUBBLE_ENUM(AudioData::MixerGroup, "AudioData.MixerGroup",
+                {{"SoundFX", AudioData::MixerGroup::SoundFX},
+                 {"Music", AudioData::MixerGroup::Music},
+                 {"UI", AudioData::MixerGroup::UI},
+                 {"Env", AudioData::MixerGroup::Env},
+                 {"OverlayMusic", AudioData::MixerGroup::OverlayMusic}});
     type.Field("clips", &AudioData::clips);
     type.Field("volume", &AudioData::volume);
     type.Field("volumeVariant", &AudioData::volumeVariant);

@@ -19,6 +19,7 @@ class AudioUnit;
 // unit (as a Ref) to steer or stop it.
 class AudioData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // The group a sound is routed to; the audio manager holds one mixer group for each.
     enum class MixerGroup { SoundFX = 0, Music = 1, UI = 2, Env = 3, OverlayMusic = 4 };
 

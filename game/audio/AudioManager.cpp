@@ -27,6 +27,12 @@ RUBBLE_RECORD(AudioManager::PlayQueueInfo, "AudioManager.PlayQueueInfo") {
 }
 
 RUBBLE_TYPE(AudioManager, "AudioManager", engine::Component) {
+    GameOptions::SetSoundLevelsHook([](float music, float sfx) {
+        if (AudioManager* m = AudioManager::Instance()) {
+            m->SetMusicVolume(music);
+            m->SetSfxVolume(sfx);
+        }
+    });
     type.Field("category", &AudioManager::category);
     type.Field("enableRecycle", &AudioManager::enableRecycle);
     type.Field("playingArea", &AudioManager::playingArea);
@@ -45,13 +51,6 @@ RUBBLE_TYPE(AudioManager, "AudioManager", engine::Component) {
 namespace {
 
 // The player's sound switch reaches the mixer through the options.
-[[maybe_unused]] const bool soundOptionHooked = (GameOptions::SetSoundLevelsHook([](float music, float sfx) {
-                                                     if (AudioManager* m = AudioManager::Instance()) {
-                                                         m->SetMusicVolume(music);
-                                                         m->SetSfxVolume(sfx);
-                                                     }
-                                                 }),
-                                                 true);
 
 // Without its template the game still gets a manager: the main mixer's groups by their
 // usual names, and units made in code.
@@ -81,7 +80,7 @@ AudioManager* AudioManager::Instance() {
     if (!manager) {
         // Sounds still play without the designer's set-up, on a bare manager.
         manager = MakeBareManager();
-        engine::SceneManager::DontDestroyOnLoad(&manager->owner());
+        engine::SceneManager::MarkSurvivor(&manager->Owner());
     }
     instance = manager;
     return manager;
@@ -158,7 +157,7 @@ AudioUnit* AudioManager::GetIdleAudioUnit() {
             AudioUnit* unit = idleAudioUnits.front().Get();
             idleAudioUnits.pop_front();
             // A unit destroyed from outside while it waited is passed over.
-            if (!unit || unit->IsDestroying() || unit->owner().IsDestroying()) continue;
+            if (!unit || unit->IsDestroying() || unit->Owner().IsDestroying()) continue;
             unit->inUse = true;
             return unit;
         }

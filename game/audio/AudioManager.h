@@ -30,6 +30,7 @@ class AudioUnit;
 // built-in template "SYS Audio Manager" on first use and kept across scene switches.
 class AudioManager : public engine::Component {
 public:
+    static void RegisterType();
     static constexpr const char* TEMPLATE_NAME = "SYS Audio Manager";
     // A user level of 0 is this many decibels; 1 is 0 dB.
     static constexpr float MIN_LEVEL_DB = -70.0f;

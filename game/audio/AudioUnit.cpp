@@ -50,11 +50,11 @@ void AudioUnit::SetPitch(float value) {
 }
 
 engine::Vec3 AudioUnit::Position() const {
-    return transform().Position();
+    return GetTransform().Position();
 }
 
 void AudioUnit::SetPosition(const engine::Vec3& position) {
-    transform().SetPosition(position);
+    GetTransform().SetPosition(position);
 }
 
 engine::Transform* AudioUnit::Target() const {
@@ -63,7 +63,7 @@ engine::Transform* AudioUnit::Target() const {
 }
 
 void AudioUnit::SetTarget(engine::Transform* value) {
-    target = value ? &value->owner() : nullptr;
+    target = value ? &value->Owner() : nullptr;
 }
 
 bool AudioUnit::IsPlaying() const {
@@ -132,7 +132,7 @@ void AudioUnit::SetIsPlaying(bool value) {
         if (!src || !src->loop)
             CallAfter(curDelay + std::max(0.0f, ends), [this] { OnAudioFinishPlaying(); });
         if (manager)
-            if (engine::Transform* area = manager->PlayingArea()) transform().SetParent(area, true);
+            if (engine::Transform* area = manager->PlayingArea()) GetTransform().SetParent(area, true);
         return;
     }
     if (!inUse) return;  // already back in the pool
@@ -194,7 +194,7 @@ void AudioUnit::OnAudioFinishPlaying() {
     AudioManager* manager = AudioManager::instance.Get();
     inUse = false;
     if (manager && !manager->enableRecycle) {
-        engine::Destroy(&owner());
+        engine::Destroy(&Owner());
         return;
     }
     target = nullptr;
@@ -212,7 +212,7 @@ void AudioUnit::OnAudioFinishPlaying() {
     if (engine::AudioSource* src = Source()) src->SetEnabled(false);
     if (!manager) return;
     manager->idleAudioUnits.push_back(this);
-    if (engine::Transform* area = manager->IdleArea()) transform().SetParent(area, true);
+    if (engine::Transform* area = manager->IdleArea()) GetTransform().SetParent(area, true);
 }
 
 }  // namespace game

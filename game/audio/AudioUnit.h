@@ -20,6 +20,7 @@ class AudioData;
 // pitch x dataPitch.
 class AudioUnit : public engine::Component {
 public:
+    static void RegisterType();
     // Set by callers that want to tell plays apart; -1 again once the unit is back in the pool.
     int id = -1;
 

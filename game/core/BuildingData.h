@@ -12,6 +12,7 @@ namespace game {
 // One kind of building.
 class BuildingData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // Buildings of level 1 or more count towards the level progress; level 0 is scenery.
     int level = 0;
     // Kept for the designers; no code reads it.

@@ -4,7 +4,9 @@
 
 namespace game {
 
-RUBBLE_ENUM(CameraModeType, "CameraModeType",
-            {{"Base", CameraModeType::Base}, {"Game", CameraModeType::Game}});
+void RegisterCameraModeTypeEnum() {
+    RUBBLE_ENUM(CameraModeType, "CameraModeType",
+                {{"Base", CameraModeType::Base}, {"Game", CameraModeType::Game}});
+}
 
 }  // namespace game

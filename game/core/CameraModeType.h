@@ -9,4 +9,7 @@ enum class CameraModeType {
     Game = 1,
 };
 
+// Gives content the mode names.
+void RegisterCameraModeTypeEnum();
+
 }  // namespace game

@@ -17,6 +17,7 @@ class VehicleCategory;
 // of assets and one PlayerData serve the whole process.
 class DataManager : public engine::Component {
 public:
+    static void RegisterType();
     static constexpr const char* TEMPLATE_NAME = "SYS Data Manager";
 
     static inline engine::Ref<DataManager> instance;

@@ -13,6 +13,7 @@ namespace game {
 // Tuning values shared by the whole game.
 class GlobalData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // Layers hit by bullets and by the vehicles' raycasts.
     engine::LayerMask buildingLayerMask;
     // Fragment scale factor at 0 hit points (x) and at full hit points (y).

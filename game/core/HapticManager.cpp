@@ -20,19 +20,18 @@ void HapticManager::Trigger(engine::Haptics::Kind kind) {
     engine::Haptics::Play(kind);
 }
 
-RUBBLE_ENUM(engine::Haptics::Kind, "Haptics.Kind",
-            {{"Selection", engine::Haptics::Kind::Selection},
-             {"Success", engine::Haptics::Kind::Success},
-             {"Warning", engine::Haptics::Kind::Warning},
-             {"Failure", engine::Haptics::Kind::Failure},
-             {"LightImpact", engine::Haptics::Kind::LightImpact},
-             {"MediumImpact", engine::Haptics::Kind::MediumImpact},
-             {"HeavyImpact", engine::Haptics::Kind::HeavyImpact},
-             {"RigidImpact", engine::Haptics::Kind::RigidImpact},
-             {"SoftImpact", engine::Haptics::Kind::SoftImpact},
-             {"None", engine::Haptics::Kind::None}});
-
 RUBBLE_TYPE(HapticManager, "HapticManager", engine::Component) {
+    RUBBLE_ENUM(engine::Haptics::Kind, "Haptics.Kind",
+                {{"Selection", engine::Haptics::Kind::Selection},
+                 {"Success", engine::Haptics::Kind::Success},
+                 {"Warning", engine::Haptics::Kind::Warning},
+                 {"Failure", engine::Haptics::Kind::Failure},
+                 {"LightImpact", engine::Haptics::Kind::LightImpact},
+                 {"MediumImpact", engine::Haptics::Kind::MediumImpact},
+                 {"HeavyImpact", engine::Haptics::Kind::HeavyImpact},
+                 {"RigidImpact", engine::Haptics::Kind::RigidImpact},
+                 {"SoftImpact", engine::Haptics::Kind::SoftImpact},
+                 {"None", engine::Haptics::Kind::None}});
     type.Method("Trigger", &HapticManager::Trigger);
 }
 

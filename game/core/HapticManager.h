@@ -11,6 +11,7 @@ namespace game {
 // use and kept across scene switches.
 class HapticManager : public engine::Component {
 public:
+    static void RegisterType();
     static constexpr const char* TEMPLATE_NAME = "SYS Haptic Manager";
 
     static inline engine::Ref<HapticManager> instance;

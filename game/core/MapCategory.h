@@ -11,6 +11,7 @@ namespace game {
 // The maps in order of play.
 class MapCategory : public engine::DataAsset {
 public:
+    static void RegisterType();
     std::vector<MapData*> maps;
 
     // The first map; null only when the list is empty (the shipped list never is).

@@ -14,6 +14,7 @@ namespace game {
 // the map's progress record).
 class MapData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // Picture on the map screen.
     const engine::Sprite* icon = nullptr;
     // The content path of the map's scene ("scenes/map_1"): loaded by it, and the active map is

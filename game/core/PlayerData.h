@@ -24,6 +24,7 @@ class VehicleData;
 // vehicle record. Owning a vehicle is having its record; a map is reached when it has one.
 class PlayerData : public engine::DataAsset {
 public:
+    static void RegisterType();
     static constexpr const char* SAVE_KEY = "Player Data";
 
     struct VehicleSaveInfo {

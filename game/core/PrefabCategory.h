@@ -8,6 +8,7 @@ namespace game {
 // The templates spawned for collectible items and reward bursts.
 class PrefabCategory : public engine::DataAsset {
 public:
+    static void RegisterType();
     // A collectible money item, thrown by the sell point and by money rewards.
     const engine::Template* itemMoneyPrefab = nullptr;
     // A collectible diamond item, thrown by diamond rewards.

@@ -2,13 +2,12 @@
 
 namespace game {
 
-RUBBLE_ENUM(ProgressNode::Type, "ProgressNode.Type",
-            {{"Start", ProgressNode::Type::Start},
-             {"Clear", ProgressNode::Type::Clear},
-             {"Money", ProgressNode::Type::Money},
-             {"Diamond", ProgressNode::Type::Diamond}});
-
 RUBBLE_RECORD(ProgressNode, "ProgressNode") {
+    RUBBLE_ENUM(ProgressNode::Type, "ProgressNode.Type",
+                {{"Start", ProgressNode::Type::Start},
+                 {"Clear", ProgressNode::Type::Clear},
+                 {"Money", ProgressNode::Type::Money},
+                 {"Diamond", ProgressNode::Type::Diamond}});
     type.Field("type", &ProgressNode::type);
     type.Field("percent", &ProgressNode::percent);
     type.Field("amount", &ProgressNode::amount);

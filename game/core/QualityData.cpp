@@ -56,18 +56,17 @@ struct QualityDataFields {
     static constexpr auto qualityLevel = &QualityData::qualityLevel;
 };
 
-RUBBLE_ENUM(QualityData::QualityLevelType, "QualityData.QualityLevelType",
-            {{"Low", QualityData::QualityLevelType::Low},
-             {"Medium", QualityData::QualityLevelType::Medium},
-             {"High", QualityData::QualityLevelType::High},
-             {"Ultra", QualityData::QualityLevelType::Ultra}});
-
 RUBBLE_RECORD(QualityData::QualityInfo, "QualityData.QualityInfo") {
     type.Field("level", &QualityData::QualityInfo::level);
     type.Field("profile", &QualityData::QualityInfo::profile);
 }
 
 RUBBLE_TYPE(QualityData, "QualityData", engine::DataAsset) {
+    RUBBLE_ENUM(QualityData::QualityLevelType, "QualityData.QualityLevelType",
+                {{"Low", QualityData::QualityLevelType::Low},
+                 {"Medium", QualityData::QualityLevelType::Medium},
+                 {"High", QualityData::QualityLevelType::High},
+                 {"Ultra", QualityData::QualityLevelType::Ultra}});
     type.Field("qualityInfos", &QualityData::qualityInfos);
     type.Field("qualityLevel", QualityDataFields::qualityLevel);
 }

@@ -17,6 +17,7 @@ namespace game {
 // of the same index and a post-processing profile.
 class QualityData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // The member names are also the quality selector's option strings.
     enum class QualityLevelType {
         Low = 0,

@@ -6,19 +6,17 @@ namespace game {
 
 using Type = UpgradeData::Type;
 
-RUBBLE_ENUM(UpgradeData::Type, "UpgradeData.Type",
-            {{"SpeedMul", Type::SpeedMul},
-             {"RotSpeedMul", Type::RotSpeedMul},
-             {"DamageMul", Type::DamageMul},
-             {"UpgradablePart", Type::UpgradablePart},
-             {"Magnet", Type::Magnet},
-             {"CartCapacity", Type::CartCapacity},
-             {"CartSize", Type::CartSize}});
-
-RUBBLE_ENUM(UpgradeData::Category, "UpgradeData.Category",
-            {{"Vehicle", UpgradeData::Category::Vehicle}, {"Cart", UpgradeData::Category::Cart}});
-
 RUBBLE_TYPE(UpgradeData, "UpgradeData", engine::DataAsset) {
+    RUBBLE_ENUM(UpgradeData::Category, "UpgradeData.Category",
+                {{"Vehicle", UpgradeData::Category::Vehicle}, {"Cart", UpgradeData::Category::Cart}});
+    RUBBLE_ENUM(UpgradeData::Type, "UpgradeData.Type",
+                {{"SpeedMul", Type::SpeedMul},
+                 {"RotSpeedMul", Type::RotSpeedMul},
+                 {"DamageMul", Type::DamageMul},
+                 {"UpgradablePart", Type::UpgradablePart},
+                 {"Magnet", Type::Magnet},
+                 {"CartCapacity", Type::CartCapacity},
+                 {"CartSize", Type::CartSize}});
     type.Field("icon", &UpgradeData::icon);
     // An asset file's "type" names its class, so the effect kinds go under another key.
     type.Field("upgradeType", &UpgradeData::type);

@@ -15,6 +15,7 @@ namespace game {
 // save data.
 class UpgradeData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // The effects of an upgrade, as single-bit flags that can be combined. There is no 2.
     enum class Type : int {
         SpeedMul = 1,

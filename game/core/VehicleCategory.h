@@ -11,6 +11,7 @@ namespace game {
 // Every vehicle of the game.
 class VehicleCategory : public engine::DataAsset {
 public:
+    static void RegisterType();
     std::vector<VehicleData*> vehicles;
 
     // The first vehicle whose name is exactly `name`, or null.

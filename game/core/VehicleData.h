@@ -17,6 +17,7 @@ namespace game {
 // One vehicle of the catalogue. Its `name` is the key of its record in the save data.
 class VehicleData : public engine::DataAsset {
 public:
+    static void RegisterType();
     // An upgrade this vehicle can buy, with its prices and the values it gives per level.
     struct UpgradeInfo {
         RUBBLE_RECORD_MARK;

@@ -77,7 +77,7 @@ Json Codec<game::ExternalTimeDelegate>::Write(const game::ExternalTimeDelegate& 
     // Code-bound functions have no content form.
     Component* target = v.Target();
     if (!target || !v.TargetType() || !v.TargetField()) return nullptr;
-    Json out = codec::WriteObjectRef(&target->owner(), v.TargetType()->name, ctx);
+    Json out = codec::WriteObjectRef(&target->Owner(), v.TargetType()->name, ctx);
     out["field"] = v.TargetField()->name;
     return out;
 }

@@ -62,8 +62,8 @@ void TweenAlpha::OnInComplete() {
 
 void TweenAlpha::OnOutComplete() {
     state = false;
-    if (destroyWhenOut) engine::Destroy(&owner());
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (destroyWhenOut) engine::Destroy(&Owner());
+    if (disactiveWhenOut) Owner().SetActive(false);
     onOutComplete.Invoke();
 }
 

@@ -18,6 +18,7 @@ namespace game {
 // object: a canvas group, a UI image, a sprite renderer, a UI text, a world-space text.
 class TweenAlpha : public TweenableMember<TweenAlpha, float> {
 public:
+    static void RegisterType();
     TweenAlpha() : TweenableMember(0.0f) {}
 
     float valueIn = 1;

@@ -9,6 +9,7 @@ namespace game {
 class TweenAudioPitch
     : public TweenFloatProperty<TweenAudioPitch, engine::AudioSource, &engine::AudioSource::pitch> {
 public:
+    static void RegisterType();
     // valueIn, valueOut, and the time of both directions.
     TweenAudioPitch() : TweenFloatProperty(2, 1, 0) {}
 };

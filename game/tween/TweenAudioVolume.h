@@ -9,6 +9,7 @@ namespace game {
 class TweenAudioVolume
     : public TweenFloatProperty<TweenAudioVolume, engine::AudioSource, &engine::AudioSource::volume> {
 public:
+    static void RegisterType();
     // valueIn, valueOut, and the time of both directions.
     TweenAudioVolume() : TweenFloatProperty(2, 1, 0) {}
 };

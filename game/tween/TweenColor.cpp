@@ -36,8 +36,8 @@ void TweenColor::OnInComplete() {
 
 void TweenColor::OnOutComplete() {
     state = false;
-    if (destroyWhenOut) engine::Destroy(&owner());
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (destroyWhenOut) engine::Destroy(&Owner());
+    if (disactiveWhenOut) Owner().SetActive(false);
     onOutComplete.Invoke();
 }
 

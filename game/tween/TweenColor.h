@@ -18,6 +18,7 @@ namespace game {
 // text and a UI image on the object, else the outline colour of its highlight effect.
 class TweenColor : public TweenableMember<TweenColor, engine::Color> {
 public:
+    static void RegisterType();
     TweenColor() : TweenableMember(engine::Color::Clear()) {}
 
     engine::Color valueIn = engine::Color::White();

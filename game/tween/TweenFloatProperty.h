@@ -51,8 +51,8 @@ public:
     void OnOutComplete() {
         state = false;
         onOutComplete.Invoke();
-        if (destroyWhenOut) engine::Destroy(&this->owner());
-        if (disactiveWhenOut) this->owner().SetActive(false);
+        if (destroyWhenOut) engine::Destroy(&this->Owner());
+        if (disactiveWhenOut) this->Owner().SetActive(false);
     }
 
     // The target's value when first needed (0 without the target component).
@@ -112,7 +112,7 @@ private:
             t->*Property = value;
     }
     void OnRequest() {
-        if (activeWhenIn) this->owner().SetActive(true);
+        if (activeWhenIn) this->Owner().SetActive(true);
     }
     bool Unscaled() const { return ignoreTimeScale; }
 

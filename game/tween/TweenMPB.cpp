@@ -22,7 +22,7 @@ void TweenMPB::WriteTarget(const engine::Vec4& value) {
 }
 
 void TweenMPB::OnRequest() {
-    if (activeWhenIn) owner().SetActive(true);
+    if (activeWhenIn) Owner().SetActive(true);
 }
 
 void TweenMPB::OnInComplete() {
@@ -34,11 +34,15 @@ void TweenMPB::OnInComplete() {
 void TweenMPB::OnOutComplete() {
     state = false;
     onOutComplete.Invoke();
-    if (destroyWhenOut) engine::Destroy(&owner());
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (destroyWhenOut) engine::Destroy(&Owner());
+    if (disactiveWhenOut) Owner().SetActive(false);
 }
 
 RUBBLE_TYPE(TweenMPB, "TweenMPB", engine::Component) {
+    RUBBLE_ENUM(TweenMPB::ValueType, "TweenMPB.ValueType",
+                {{"Float", TweenMPB::ValueType::Float},
+                 {"Color", TweenMPB::ValueType::Color},
+                 {"Vector", TweenMPB::ValueType::Vector}});
     type.Field("valueType", &TweenMPB::valueType);
     type.Field("valueName", &TweenMPB::valueName);
     type.Field("valueIn", &TweenMPB::valueIn);
@@ -67,10 +71,5 @@ RUBBLE_TYPE(TweenMPB, "TweenMPB", engine::Component) {
     type.Method<bool>("SetState", &TweenMPB::SetState);
     type.Method<bool>("ForceSetState", &TweenMPB::ForceSetState);
 }
-
-RUBBLE_ENUM(TweenMPB::ValueType, "TweenMPB.ValueType",
-            {{"Float", TweenMPB::ValueType::Float},
-             {"Color", TweenMPB::ValueType::Color},
-             {"Vector", TweenMPB::ValueType::Vector}});
 
 }  // namespace game

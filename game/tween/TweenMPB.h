@@ -18,6 +18,7 @@ namespace game {
 // through the renderer's property overrides (the shared material stays untouched).
 class TweenMPB : public TweenMember<TweenMPB, engine::Vec4> {
 public:
+    static void RegisterType();
     // How the 4D tween value is written.
     enum class ValueType {
         Float = 0,   // a float property, from x

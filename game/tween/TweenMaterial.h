@@ -14,6 +14,7 @@ namespace game {
 // once (there is nothing to tween between two materials).
 class TweenMaterial : public engine::Component {
 public:
+    static void RegisterType();
     engine::Material* valueIn = nullptr;
     engine::Material* valueOut = nullptr;
     // true: start in.

@@ -27,16 +27,16 @@ public:
 
     void OnStart() override {
         if (ignoreStartState) return;
-        Derived& d = self();
+        Derived& d = Self();
         d.state = d.startState;
         SetValue(d.state ? d.valueIn : d.valueOut);
     }
 
-    bool State() const { return self().state; }
+    bool State() const { return Self().state; }
 
     void SetState(bool value) {
         ignoreStartState = true;
-        Derived& d = self();
+        Derived& d = Self();
         if (value == d.state) return;
         d.OnRequest();
         d.state = value;
@@ -56,14 +56,14 @@ public:
     }
 
     void In() {
-        if (self().state) return;
-        SetValue(self().valueOut);
+        if (Self().state) return;
+        SetValue(Self().valueOut);
         SetState(true);
     }
 
     void Out() {
-        if (!self().state) return;
-        SetValue(self().valueIn);
+        if (!Self().state) return;
+        SetValue(Self().valueIn);
         SetState(false);
     }
 
@@ -80,24 +80,24 @@ public:
     void ForceSetState(bool s) {
         // A tween still running would overwrite the jump and, on completing, flip the state back.
         tween.Kill();
-        self().state = s;
-        SetValue(s ? self().valueIn : self().valueOut);
+        Self().state = s;
+        SetValue(s ? Self().valueIn : Self().valueOut);
     }
 
     void SetValue(const Value& value) {
         curValue = value;
-        self().WriteTarget(value);
+        Self().WriteTarget(value);
     }
 
-    float TimeIn() const { return self().timeIn; }
-    void SetTimeIn(float t) { self().timeIn = t; }
-    float TimeOut() const { return self().timeOut; }
-    void SetTimeOut(float t) { self().timeOut = t; }
+    float TimeIn() const { return Self().timeIn; }
+    void SetTimeIn(float t) { Self().timeIn = t; }
+    float TimeOut() const { return Self().timeOut; }
+    void SetTimeOut(float t) { Self().timeOut = t; }
     const Value& CurValue() const { return curValue; }
 
 private:
-    Derived& self() { return static_cast<Derived&>(*this); }
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
+    Derived& Self() { return static_cast<Derived&>(*this); }
+    const Derived& Self() const { return static_cast<const Derived&>(*this); }
 
     Value curValue = Value(0);
     engine::Tween tween;

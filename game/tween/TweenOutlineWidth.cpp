@@ -40,7 +40,7 @@ void TweenOutlineWidth::OnOutComplete() {
     onOutComplete.Invoke();
     if (disableWhenOut)
         if (auto* o = Outline()) o->SetEnabled(false);
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (disactiveWhenOut) Owner().SetActive(false);
 }
 
 RUBBLE_TYPE(TweenOutlineWidth, "TweenOutlineWidth", engine::Component) {

@@ -15,6 +15,7 @@ namespace game {
 // time (a paused game freezes the outline).
 class TweenOutlineWidth : public TweenMember<TweenOutlineWidth> {
 public:
+    static void RegisterType();
     float valueIn = 1;
     float valueOut = 0;
     float timeIn = 0;

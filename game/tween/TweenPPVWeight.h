@@ -9,6 +9,7 @@ namespace game {
 class TweenPPVWeight : public TweenFloatProperty<TweenPPVWeight, engine::PostProcessVolume,
                                                  &engine::PostProcessVolume::weight> {
 public:
+    static void RegisterType();
     // valueIn, valueOut, and the time of both directions.
     TweenPPVWeight() : TweenFloatProperty(1, 0, 1) {}
 };

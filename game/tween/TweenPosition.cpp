@@ -24,7 +24,7 @@ engine::Vec3 TweenPosition::OriginPos() {
         if (auto* rect = Rect())
             originPos = engine::Vec3(rect->AnchoredPosition(), 0.0f);
         else
-            originPos = transform().LocalPosition();
+            originPos = GetTransform().LocalPosition();
         originPosSetted = true;
     }
     return originPos;
@@ -39,18 +39,18 @@ void TweenPosition::SetValue(const engine::Vec3& value) {
         rect->SetAnchoredPosition(p);
         return;
     }
-    engine::Vec3 p = transform().LocalPosition();
+    engine::Vec3 p = GetTransform().LocalPosition();
     const bool axes[3] = {x, y, z};
     for (int i = 0; i < 3; ++i)
         if (axes[i]) p[i] = relative ? OriginPos()[i] + value[i] : value[i];
-    transform().SetLocalPosition(p);
+    GetTransform().SetLocalPosition(p);
 }
 
 void TweenPosition::SetState(bool value) {
     state = value;
     if (activeWhenIn) {
-        owner().SetActive(true);
-    } else if (!owner().ActiveInHierarchy()) {
+        Owner().SetActive(true);
+    } else if (!Owner().ActiveInHierarchy()) {
         ForceSetState(state);
         return;
     }
@@ -103,8 +103,8 @@ void TweenPosition::OnInComplete() {
 void TweenPosition::OnOutComplete() {
     state = false;
     onOutComplete.Invoke();
-    if (destroyWhenOut) engine::Destroy(&owner());
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (destroyWhenOut) engine::Destroy(&Owner());
+    if (disactiveWhenOut) Owner().SetActive(false);
 }
 
 RUBBLE_TYPE(TweenPosition, "TweenPosition", engine::Component) {

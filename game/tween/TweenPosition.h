@@ -16,6 +16,7 @@ namespace game {
 // rectangle (x and y; z is ignored), else the local position.
 class TweenPosition : public engine::Component {
 public:
+    static void RegisterType();
     engine::Vec3 valueIn{0, 0, 0};
     engine::Vec3 valueOut{0, 0, 0};
     float timeIn = 0;

@@ -14,7 +14,7 @@ void TweenRotation::OnStart() {
 
 engine::Vec3 TweenRotation::OriginRot() {
     if (!originRotSetted) {
-        originRot = transform().LocalEulerAngles();
+        originRot = GetTransform().LocalEulerAngles();
         originRotSetted = true;
     }
     return originRot;
@@ -22,11 +22,11 @@ engine::Vec3 TweenRotation::OriginRot() {
 
 void TweenRotation::SetValue(const engine::Vec3& value) {
     curValue = value;
-    engine::Vec3 angles = transform().LocalEulerAngles();
+    engine::Vec3 angles = GetTransform().LocalEulerAngles();
     const bool axes[3] = {x, y, z};
     for (int i = 0; i < 3; ++i)
         if (axes[i]) angles[i] = relative ? OriginRot()[i] + value[i] : value[i];
-    transform().SetLocalEulerAngles(angles);
+    GetTransform().SetLocalEulerAngles(angles);
 }
 
 void TweenRotation::SetState(bool value) {

@@ -14,6 +14,7 @@ namespace game {
 // leaves `state` alone when a tween completes.
 class TweenRotation : public engine::Component {
 public:
+    static void RegisterType();
     using ExternalTimeDelegate = game::ExternalTimeDelegate;
 
     engine::Vec3 valueIn{0, 0, 0};

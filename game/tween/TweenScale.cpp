@@ -13,8 +13,8 @@ namespace game {
 void TweenScale::OnCreate() {
     rectTransform = GetComponent<engine::RectTransform>();
     if (rectTransform) {
-        if (engine::Transform* parent = transform().Parent())
-            layoutGroup = parent->owner().GetComponent<engine::HorizontalLayoutGroup>();
+        if (engine::Transform* parent = GetTransform().Parent())
+            layoutGroup = parent->Owner().GetComponent<engine::HorizontalLayoutGroup>();
     }
     state = startState;
     SetValue(state ? valueIn : valueOut);
@@ -22,7 +22,7 @@ void TweenScale::OnCreate() {
 
 engine::Vec3 TweenScale::OriginScale() {
     if (!originScaleSetted) {
-        originScale = transform().LocalScale();
+        originScale = GetTransform().LocalScale();
         originScaleSetted = true;
     }
     return originScale;
@@ -30,11 +30,11 @@ engine::Vec3 TweenScale::OriginScale() {
 
 void TweenScale::SetValue(const engine::Vec3& value) {
     curValue = value;
-    engine::Vec3 scale = transform().LocalScale();
+    engine::Vec3 scale = GetTransform().LocalScale();
     const bool axes[3] = {x, y, z};
     for (int i = 0; i < 3; ++i)
         if (axes[i]) scale[i] = relative ? OriginScale()[i] + value[i] : value[i];
-    transform().SetLocalScale(scale);
+    GetTransform().SetLocalScale(scale);
     if (auto* row = layoutGroup.Get()) row->Rebuild();
 }
 
@@ -42,7 +42,7 @@ void TweenScale::SetState(bool value) {
     if (value == state) return;  // the running tween, if any, goes on
     state = value;
     tween.Kill();
-    if (value && activeWhenIn) owner().SetActive(true);
+    if (value && activeWhenIn) Owner().SetActive(true);
     const TweenDriver::Settings s = state
                                         ? TweenDriver::Settings{timeIn, easeIn, delayIn, ignoreTimeScale}
                                         : TweenDriver::Settings{timeOut, easeOut, delayOut, ignoreTimeScale};
@@ -88,8 +88,8 @@ void TweenScale::OnInComplete() {
 
 void TweenScale::OnOutComplete() {
     onOutComplete.Invoke();
-    if (destroyWhenOut) engine::Destroy(&owner());
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (destroyWhenOut) engine::Destroy(&Owner());
+    if (disactiveWhenOut) Owner().SetActive(false);
 }
 
 RUBBLE_TYPE(TweenScale, "TweenScale", Tweenable) {

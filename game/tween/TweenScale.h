@@ -19,6 +19,7 @@ namespace game {
 // a tween completes.
 class TweenScale : public Tweenable {
 public:
+    static void RegisterType();
     engine::Vec3 valueIn{1, 1, 0};
     engine::Vec3 valueOut{0, 0, 0};
     float timeIn = 0;

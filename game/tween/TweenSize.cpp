@@ -30,7 +30,7 @@ void TweenSize::WriteTarget(const engine::Vec2& value) {
 }
 
 void TweenSize::OnRequest() {
-    if (activeWhenIn) owner().SetActive(true);
+    if (activeWhenIn) Owner().SetActive(true);
 }
 
 void TweenSize::OnInComplete() {
@@ -42,8 +42,8 @@ void TweenSize::OnInComplete() {
 void TweenSize::OnOutComplete() {
     state = false;
     onOutComplete.Invoke();
-    if (destroyWhenOut) engine::Destroy(&owner());
-    if (disactiveWhenOut) owner().SetActive(false);
+    if (destroyWhenOut) engine::Destroy(&Owner());
+    if (disactiveWhenOut) Owner().SetActive(false);
 }
 
 RUBBLE_TYPE(TweenSize, "TweenSize", engine::Component) {

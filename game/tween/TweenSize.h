@@ -14,6 +14,7 @@ namespace game {
 // Grows a UI rectangle between an in and an out size (its size delta).
 class TweenSize : public TweenMember<TweenSize, engine::Vec2> {
 public:
+    static void RegisterType();
     engine::Vec2 valueIn{100, 100};
     engine::Vec2 valueOut{50, 50};
     float timeIn = 0;

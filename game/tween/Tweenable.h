@@ -9,6 +9,7 @@ namespace game {
 // tween components offer the same operations under the same names, called directly.
 class Tweenable : public engine::Component {
 public:
+    static void RegisterType();
     // What a component applies before its first frame.
     enum class StartStateType {
         None = 0,  // leave the stored state and the current value alone

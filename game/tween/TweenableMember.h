@@ -22,7 +22,7 @@ template <class Derived, class Value>
 class TweenableMember : public Tweenable {
 public:
     void OnStart() override {
-        Derived& d = self();
+        Derived& d = Self();
         if (d.startState == StartStateType::Out) {
             d.state = false;
             SetValue(d.valueOut);
@@ -32,15 +32,15 @@ public:
         }
     }
 
-    bool State() const override { return self().state; }
+    bool State() const override { return Self().state; }
 
     void SetState(bool value) override {
-        Derived& d = self();
+        Derived& d = Self();
         d.state = value;
         // The old handle stays: a dead handle answers nothing, so there is nothing to clear.
         tween.Kill();
-        if (d.activeWhenIn && d.state) owner().SetActive(true);
-        if (!owner().ActiveInHierarchy()) {
+        if (d.activeWhenIn && d.state) Owner().SetActive(true);
+        if (!Owner().ActiveInHierarchy()) {
             // Nothing would be seen moving; jump, and run no completion steps.
             ForceSetState(d.state);
             return;
@@ -55,14 +55,14 @@ public:
     }
 
     void In() override {
-        if (self().state) return;  // already in, or moving in
-        SetValue(self().valueOut);
+        if (Self().state) return;  // already in, or moving in
+        SetValue(Self().valueOut);
         SetState(true);
     }
 
     void Out() override {
-        if (!self().state) return;
-        SetValue(self().valueIn);
+        if (!Self().state) return;
+        SetValue(Self().valueIn);
         SetState(false);
     }
 
@@ -77,7 +77,7 @@ public:
     }
 
     void Switch() {
-        if (self().state)
+        if (Self().state)
             Out();
         else
             In();
@@ -87,14 +87,14 @@ public:
     void ForceSetState(bool s) {
         // A tween still running would overwrite the jump and, on completing, flip the state back.
         tween.Kill();
-        self().state = s;
-        SetValue(s ? self().valueIn : self().valueOut);
+        Self().state = s;
+        SetValue(s ? Self().valueIn : Self().valueOut);
     }
 
     // Records and applies a value.
     void SetValue(const Value& value) {
         curValue = value;
-        self().WriteTarget(value);
+        Self().WriteTarget(value);
     }
 
     // The last value given to SetValue: where the next tween starts from.
@@ -105,8 +105,8 @@ protected:
     explicit TweenableMember(const Value& start) : curValue(start) {}
 
 private:
-    Derived& self() { return static_cast<Derived&>(*this); }
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
+    Derived& Self() { return static_cast<Derived&>(*this); }
+    const Derived& Self() const { return static_cast<const Derived&>(*this); }
 
     engine::Tween tween;
     Value curValue;

@@ -6,12 +6,12 @@
 namespace game {
 
 void ColliderTriggerEventReceiver::OnTriggerEnter(engine::Collider& other) {
-    if (LayerMaskUtils::Includes(layerMask, other.owner().Layer()))
+    if (LayerMaskUtils::Includes(layerMask, other.Owner().Layer()))
         onTriggerEnter.Invoke(engine::MethodArg(static_cast<engine::Object*>(&other)));
 }
 
 void ColliderTriggerEventReceiver::OnTriggerExit(engine::Collider& other) {
-    if (LayerMaskUtils::Includes(layerMask, other.owner().Layer()))
+    if (LayerMaskUtils::Includes(layerMask, other.Owner().Layer()))
         onTriggerExit.Invoke(engine::MethodArg(static_cast<engine::Object*>(&other)));
 }
 

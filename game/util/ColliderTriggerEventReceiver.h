@@ -11,6 +11,7 @@ namespace game {
 // receives the collider.
 class ColliderTriggerEventReceiver : public engine::Component {
 public:
+    static void RegisterType();
     // Layers whose colliders are reported (LayerMaskUtils::Includes, so never layer 31).
     engine::LayerMask layerMask;
     engine::EventList onTriggerEnter;

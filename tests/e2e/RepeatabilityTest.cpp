@@ -31,7 +31,7 @@ std::vector<Pose> Play(uint64_t seed, int frames) {
     std::vector<Pose> poses;
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         poses.push_back({o.transform.Path(), o.transform.Position(), o.transform.Rotation()});
-        for (Transform* c : o.transform.Children()) walk(c->owner());
+        for (Transform* c : o.transform.Children()) walk(c->Owner());
     };
     for (SceneObject* r : rt.ActiveScene().Roots()) walk(*r);
     return poses;

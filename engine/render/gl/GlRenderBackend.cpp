@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
@@ -50,8 +49,12 @@ const std::string& AdditiveName() {
     return s;
 }
 
-Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
-Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+Vec3 Mix(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 // A soft round dot for particles without a texture of their own.
 std::shared_ptr<const Texture> MakeParticleTexture() {
@@ -59,7 +62,8 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
     std::vector<uint8_t> px(static_cast<size_t>(n * n * 4));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
             float d = std::sqrt(dx * dx + dy * dy);
             float a = std::clamp(1.0f - d, 0.0f, 1.0f);
             a = a * a * (3 - 2 * a);
@@ -97,11 +101,14 @@ struct GlRenderBackend::Environment {
 };
 
 GlRenderBackend::GlRenderBackend(bool present) : present_(present), env_(std::make_unique<Environment>()) {
-    bool ok = lit_.Build("mesh.lit", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(), "#define LIT\n");
+    bool ok = lit_.Build("mesh.lit", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
+                         "#define LIT\n");
     ok = unlit_.Build("mesh.unlit", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment()) && ok;
     ok = depth_.Build("shadow.depth", GlShaderSources::DepthVertex(), GlShaderSources::DepthFragment()) && ok;
-    ok = outline_.Build("outline", GlShaderSources::OutlineVertex(), GlShaderSources::OutlineFragment()) && ok;
-    ok = dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(), GlShaderSources::DynamicFragment()) && ok;
+    ok =
+        outline_.Build("outline", GlShaderSources::OutlineVertex(), GlShaderSources::OutlineFragment()) && ok;
+    ok =
+        dynamic_.Build("dynamic", GlShaderSources::DynamicVertex(), GlShaderSources::DynamicFragment()) && ok;
     ok = sky_.Build("sky", GlShaderSources::FullscreenVertex(), GlShaderSources::SkyFragment()) && ok;
     ok = post_.Init() && ok;
     ok = overlay_.Init() && ok;
@@ -174,7 +181,9 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
-GlRenderBackend* GlRenderBackend::Current() { return dynamic_cast<GlRenderBackend*>(RenderBackend::Current()); }
+GlRenderBackend* GlRenderBackend::Current() {
+    return dynamic_cast<GlRenderBackend*>(RenderBackend::Current());
+}
 
 Color GlRenderBackend::SkyHorizon(const Color& background) {
     Vec3 h = Mix(Rgb(background), Vec3(1.0f, 0.96f, 0.90f), 0.45f);
@@ -251,7 +260,7 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     e.viewProj = view.projection * view.view;
     e.inverseViewProj = glm::inverse(e.viewProj);
     e.eye = view.eye;
-    const Transform& camT = view.camera->transform();
+    const Transform& camT = view.camera->GetTransform();
     e.camRight = camT.Rotation() * Vec3(1, 0, 0);
     e.camUp = camT.Rotation() * Vec3(0, 1, 0);
     e.viewport = Vec2(static_cast<float>(scene_.Width()), static_cast<float>(scene_.Height()));
@@ -272,7 +281,7 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     e.sunDirection = glm::normalize(Vec3(0.3f, 1.0f, -0.4f));
     e.sunForward = -e.sunDirection;
     if (view.sun) {
-        e.sunForward = glm::normalize(view.sun->transform().Rotation() * Vec3(0, 0, 1));
+        e.sunForward = glm::normalize(view.sun->GetTransform().Rotation() * Vec3(0, 0, 1));
         e.sunDirection = -e.sunForward;
         e.sunColor = Rgb(view.sun->color) * (view.sun->intensity * 0.7f);
     }
@@ -347,7 +356,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
                 const bool transparent = m && m->IsTransparent();
                 if (e.shadows && r->castShadows && !transparent && shadowMap_.MayCast(b)) {
                     GlInstance inst;
-                    inst.model = r->transform().LocalToWorldMatrix();
+                    inst.model = r->GetTransform().LocalToWorldMatrix();
                     shadowBatcher_.AddOpaque(mesh, nullptr, 0, inst);
                     ++stats_.shadowCasters;
                 }
@@ -356,7 +365,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
                     break;
                 }
                 GlInstance inst;
-                inst.model = r->transform().LocalToWorldMatrix();
+                inst.model = r->GetTransform().LocalToWorldMatrix();
                 Color c;
                 float offset;
                 if (r->HasPropertyBlock()) {
@@ -409,7 +418,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
             if (!mr->IsActiveAndEnabled() || !mr->SharedMesh()) continue;
             if (!frustum.Intersects(mr->Bounds())) continue;
             GlInstance inst;
-            inst.model = mr->transform().LocalToWorldMatrix();
+            inst.model = mr->GetTransform().LocalToWorldMatrix();
             inst.color = glm::vec4(color.r, color.g, color.b, color.a);
             inst.params = glm::vec4(0, 0, width * e.outlineScale, 0);
             outlineBatcher_.AddOpaque(mr->SharedMesh(), nullptr, 0, inst);
@@ -417,9 +426,9 @@ void GlRenderBackend::Gather(const RenderView& view) {
         }
     };
     for (const OutlineEffect* o : world.Outlines())
-        if (o->IsActiveAndEnabled()) outline(o->owner(), o->color, o->width);
+        if (o->IsActiveAndEnabled()) outline(o->Owner(), o->color, o->width);
     for (const HighlightEffect* h : world.Highlights())
-        if (h->IsShown()) outline(h->owner(), h->outlineColor, h->outlineWidth);
+        if (h->IsShown()) outline(h->Owner(), h->outlineColor, h->outlineWidth);
     outlineBatcher_.Finish();
 
     for (const LineRenderer* l : lines) geometry_.AddLine(*l, e.eye);
@@ -458,15 +467,16 @@ void GlRenderBackend::Gather(const RenderView& view) {
     std::vector<Near> points;
     for (const Light* l : world.Lights()) {
         if (l->type != Light::Type::Point || l->intensity <= 0 || l->range <= 0) continue;
-        const Vec3 p = l->transform().Position();
+        const Vec3 p = l->GetTransform().Position();
         if (!frustum.Intersects(Bounds(p, Vec3(l->range * 2)))) continue;
         points.push_back({glm::length(p - e.eye) - l->range, l});
     }
-    std::stable_sort(points.begin(), points.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Near& a, const Near& b) { return a.distance < b.distance; });
     e.pointCount = std::min(static_cast<int>(points.size()), MAX_POINT_LIGHTS);
     for (int i = 0; i < e.pointCount; ++i) {
         const Light* l = points[static_cast<size_t>(i)].light;
-        e.pointPosition[i] = glm::vec4(l->transform().Position(), l->range);
+        e.pointPosition[i] = glm::vec4(l->GetTransform().Position(), l->range);
         e.pointColor[i] = Rgb(l->color) * l->intensity;
     }
     stats_.pointLights = e.pointCount;
@@ -487,8 +497,9 @@ void GlRenderBackend::BindInstances(GLuint buffer, uint32_t first) const {
     const size_t base = static_cast<size_t>(first) * sizeof(GlInstance);
     const GLsizei stride = sizeof(GlInstance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(GlMeshCache::INSTANCE_FIRST + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(GlInstance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(
+            GlMeshCache::INSTANCE_FIRST + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(GlInstance, model) + c * sizeof(glm::vec4)));
     glVertexAttribPointer(GlMeshCache::INSTANCE_FIRST + 4, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(GlInstance, color)));
     glVertexAttribPointer(GlMeshCache::INSTANCE_FIRST + 5, 4, GL_FLOAT, GL_FALSE, stride,
@@ -506,14 +517,16 @@ void GlRenderBackend::DrawShadows() {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     depth_.Use();
-    glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMap_.ViewProjection()));
+    glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(shadowMap_.ViewProjection()));
     UploadInstances(shadowInstanceBuffer_, shadowBatcher_.Instances());
     for (const GlInstanceBatcher::Batch& b : shadowBatcher_.OpaqueBatches()) {
         const GlMeshCache::Entry* m = meshes_.Get(*b.mesh, frame_);
         if (!m) continue;
         glBindVertexArray(m->vao);
         BindInstances(shadowInstanceBuffer_, b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
         ++stats_.shadowDraws;
     }
@@ -556,7 +569,8 @@ GLuint GlRenderBackend::MaterialTexture(const Material* material) {
     return textures_.Get(t.get(), frame_, whiteTexture_);
 }
 
-void GlRenderBackend::DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch>& batches, bool transparent) {
+void GlRenderBackend::DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch>& batches,
+                                      bool transparent) {
     if (batches.empty()) return;
     const Environment& e = *env_;
     if (transparent) {
@@ -576,7 +590,8 @@ void GlRenderBackend::DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch
         SetCommonUniforms(*p);
     }
     lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMap_.ViewProjection()));
+    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(shadowMap_.ViewProjection()));
     glUniform1f(lit_.Uniform("uNormalBias"), e.shadows ? shadowMap_.TexelWorldSize() * 1.5f : 0.0f);
     glUniform1i(lit_.Uniform("uShadows"), e.shadows ? 1 : 0);
     const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.Resolution()));
@@ -600,7 +615,8 @@ void GlRenderBackend::DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch
         glBindTexture(GL_TEXTURE_2D, MaterialTexture(b.material));
         glBindVertexArray(m->vao);
         BindInstances(instanceBuffer_, b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
         ++stats_.meshBatches;
     }
@@ -626,7 +642,8 @@ void GlRenderBackend::DrawOutlines() {
         glUniform3fv(outline_.Uniform("uMeshCenter"), 1, glm::value_ptr(b.mesh->bounds.center));
         glBindVertexArray(m->vao);
         BindInstances(outlineInstanceBuffer_, b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
     }
     glCullFace(GL_BACK);
@@ -638,8 +655,8 @@ void GlRenderBackend::DrawWorldGeometry() {
     if (vertices.empty()) return;
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlWorldVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlWorldVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     dynamic_.Use();
     SetCommonUniforms(dynamic_);
     glDisable(GL_CULL_FACE);
@@ -674,8 +691,8 @@ void GlRenderBackend::DrawOverlay(const std::vector<GlOverlay::Vertex>& vertices
                                   const std::vector<GlOverlay::Command>& commands) {
     if (!ok_ || !inFrame_ || !output_.Valid()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, output_.Fbo());
-    const int draws =
-        overlay_.Draw(vertices, commands, output_.Width(), output_.Height(), textures_, whiteTexture_, clampSampler_, frame_);
+    const int draws = overlay_.Draw(vertices, commands, output_.Width(), output_.Height(), textures_,
+                                    whiteTexture_, clampSampler_, frame_);
     stats_.drawCalls += draws;
     stats_.overlayDraws += draws;
 }
@@ -692,8 +709,8 @@ void GlRenderBackend::EndFrame() {
         if (present_) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.Fbo());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, output_.Width(), output_.Height(), 0, 0, output_.Width(), output_.Height(),
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, output_.Width(), output_.Height(), 0, 0, output_.Width(),
+                              output_.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ++framesDrawn_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
@@ -21,7 +20,7 @@ bool GlShadowMap::Ensure(int resolution) {
 }
 
 void GlShadowMap::Fit(const Camera& camera, const Vec3& direction) {
-    const Transform& t = camera.transform();
+    const Transform& t = camera.GetTransform();
     const float nearZ = std::max(0.01f, camera.nearClip);
     const float farZ = std::clamp(camera.farClip, nearZ + 0.1f, DISTANCE);
     const float tanHalf = std::tan(camera.fieldOfView * Mathf::DEG2RAD * 0.5f);

@@ -2,8 +2,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Mathf.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/gl/GlFramebuffer.h"
 
 namespace engine {

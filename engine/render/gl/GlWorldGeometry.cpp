@@ -14,7 +14,9 @@
 namespace engine {
 
 namespace {
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 }  // namespace
 
 void GlWorldGeometry::Clear() {
@@ -43,7 +45,8 @@ void GlWorldGeometry::Close() {
 void GlWorldGeometry::Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec2& uvA,
                            const Vec2& uvC, const Color& color) {
     // a: (uvA.x, uvA.y), b: (uvA.x, uvC.y), c: uvC, d: (uvC.x, uvA.y)
-    const GlWorldVertex va{a, uvA, color}, vb{b, {uvA.x, uvC.y}, color}, vc{c, uvC, color}, vd{d, {uvC.x, uvA.y}, color};
+    const GlWorldVertex va{a, uvA, color}, vb{b, {uvA.x, uvC.y}, color}, vc{c, uvC, color},
+        vd{d, {uvC.x, uvA.y}, color};
     vertices_.insert(vertices_.end(), {va, vb, vc, va, vc, vd});
 }
 
@@ -85,8 +88,8 @@ void GlWorldGeometry::AddLine(const LineRenderer& line, const Vec3& eye) {
     Close();
 }
 
-void GlWorldGeometry::AddParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right, const Vec3& up,
-                                   const Texture* texture, Blend blend, const Color& tint) {
+void GlWorldGeometry::AddParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right,
+                                   const Vec3& up, const Texture* texture, Blend blend, const Color& tint) {
     const auto& particles = system.Particles();
     if (particles.empty()) return;
     order_.clear();
@@ -96,7 +99,8 @@ void GlWorldGeometry::AddParticles(const ParticleSystem& system, const Vec3& eye
     }
     // Additive glows add up the same in any order; blended puffs need the far ones first.
     if (blend == Blend::Alpha)
-        std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::stable_sort(order_.begin(), order_.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
     Open(texture, blend);
     for (const auto& [depth, index] : order_) {
         const ParticleSystem::Particle& p = particles[static_cast<size_t>(index)];
@@ -121,7 +125,8 @@ void GlWorldGeometry::AddWorldText(const WorldText& text, const Font& font) {
     std::string_view all(text.text);
     for (size_t start = 0;;) {
         size_t end = all.find('\n', start);
-        lines.push_back(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        lines.push_back(
+            all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -136,7 +141,7 @@ void GlWorldGeometry::AddWorldText(const WorldText& text, const Font& font) {
     const float column = static_cast<float>(a % 3) * 0.5f, row = static_cast<float>(a / 3) * 0.5f;
     const float left = -blockWidth * column;
     const float top = blockHeight * row;
-    const glm::mat4& m = text.transform().LocalToWorldMatrix();
+    const glm::mat4& m = text.GetTransform().LocalToWorldMatrix();
     auto world = [&m](float x, float y) { return Vec3(m * glm::vec4(x, y, 0, 1)); };
     const Color color = Multiply(text.color, text.ResolvedMainColor());
 
@@ -179,7 +184,7 @@ void GlWorldGeometry::AddSprite(const SpriteRenderer& s) {
     }
     if (s.flipX) std::swap(uv.x, uv.z);
     if (s.flipY) std::swap(uv.y, uv.w);
-    const glm::mat4& m = s.transform().LocalToWorldMatrix();
+    const glm::mat4& m = s.GetTransform().LocalToWorldMatrix();
     auto world = [&m](float x, float y) { return Vec3(m * glm::vec4(x, y, 0, 1)); };
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
     Open(texture, Blend::Alpha);

@@ -22,7 +22,7 @@ struct TreeContext : ReadContext {
     SceneObject* ResolveObject(const std::string& path) override {
         if (path.empty() || path == ".") return root;
         Transform* t = root->transform.Find(path);
-        return t ? &t->owner() : nullptr;
+        return t ? &t->Owner() : nullptr;
     }
     Object* LoadAsset(const std::string& path, const TypeInfo*) override {
         if (path == "data/anim/dig") return clip;

@@ -139,9 +139,9 @@ TEST_F(AudioSourceTest, DisablingStopsAndEnablingPlaysOnAwake) {
     s->playOnAwake = true;
     s->SetEnabled(true);
     EXPECT_TRUE(s->IsPlaying());
-    s->owner().SetActive(false);
+    s->Owner().SetActive(false);
     EXPECT_FALSE(s->IsPlaying());
-    s->owner().SetActive(true);
+    s->Owner().SetActive(true);
     EXPECT_TRUE(s->IsPlaying());
 }
 
@@ -157,7 +157,7 @@ TEST_F(AudioSourceTest, FieldsReachTheBackendInTheAudioPhase) {
     EXPECT_FLOAT_EQ(s->OutputGain(), 1.0f);
     s->volume = 0.5f;
     s->outputAudioMixerGroup = music;
-    EXPECT_FLOAT_EQ(s->OutputGain(), 1.0f);  // not before the audio phase
+    EXPECT_FLOAT_EQ(s->OutputGain(), 1.0f);  // not before the late frame is over
     rt.Frame(DT);
     EXPECT_NEAR(s->OutputGain(), 0.25f, 1e-4);
     s->mute = true;
@@ -178,7 +178,7 @@ TEST_F(AudioSourceTest, PositionalSoundsAreHeardFromTheListener) {
     AudioSource* s = MakeSource(SineClip(RATE));
     s->loop = true;
     s->spatialBlend = 1.0f;
-    s->owner().transform.SetPosition({0, 0, 10});
+    s->Owner().transform.SetPosition({0, 0, 10});
     s->Play();
     rt.Frame(DT);
     EXPECT_NEAR(s->OutputGain(), 0.1f, 1e-5);  // no listener: heard from the origin
@@ -191,7 +191,7 @@ TEST_F(AudioSourceTest, PositionalSoundsAreHeardFromTheListener) {
     EXPECT_NEAR(s->OutputGain(), 0.5f, 1e-5);
 
     // The source follows its object.
-    s->owner().transform.SetPosition({0, 0, 12});
+    s->Owner().transform.SetPosition({0, 0, 12});
     rt.Frame(DT);
     EXPECT_NEAR(s->OutputGain(), 0.25f, 1e-5);
 

@@ -30,7 +30,7 @@ TEST_F(BrainTest, HighestPriorityEnabledRigFilms) {
         base->SetEnabled(c.baseEnabled);
         Frames(1);
         EXPECT_EQ(brain->ActiveCamera(), c.expected) << c.gamePriority << " vs " << c.basePriority;
-        ExpectNear(CameraPosition(), c.expected->transform().Position(), 1e-5f, "cut to the live rig");
+        ExpectNear(CameraPosition(), c.expected->GetTransform().Position(), 1e-5f, "cut to the live rig");
     }
     EXPECT_EQ(VirtualCamera::Highest(), game);
 }
@@ -46,8 +46,8 @@ TEST_F(BrainTest, TiesGoToTheMostRecentlyEnabledRig) {
     Frames(1);
     EXPECT_EQ(brain->ActiveCamera(), a);
 
-    b->owner().SetActive(false);
-    b->owner().SetActive(true);
+    b->Owner().SetActive(false);
+    b->Owner().SetActive(true);
     Frames(1);
     EXPECT_EQ(brain->ActiveCamera(), b);
 
@@ -85,7 +85,7 @@ TEST_F(BrainTest, BlendsPositionRotationAndLensOverTheBlendTime) {
         SetUp();
         VirtualCamera* from = AddRig("From", {0, 0, 0}, 10, 40.0f);
         VirtualCamera* to = AddRig("To", {10, 0, 0}, 5, 80.0f);
-        to->transform().SetEulerAngles({0, 90, 0});
+        to->GetTransform().SetEulerAngles({0, 90, 0});
         auto* lens = mainCamera->AddComponent<Camera>();
         brain->defaultBlend = {c.style, 1.0f};
         Frames(1);
@@ -117,7 +117,7 @@ TEST_F(BrainTest, ABlendHeadsForTheMovingRigAndRestartsFromMidway) {
     Frames(31);
     ExpectNear(CameraPosition(), {5, 0, 0}, 1e-3f, "halfway");
     // The target rig moves during the blend: the blend follows it.
-    b->transform().SetPosition({20, 0, 0});
+    b->GetTransform().SetPosition({20, 0, 0});
     Frames(1);
     EXPECT_NEAR(CameraPosition().x, 20.0f * (31.0f / 60.0f), 1e-2f);
 
@@ -147,7 +147,7 @@ TEST_F(BrainTest, FirstRigIsCutToAndNoRigHoldsThePose) {
     ExpectNear(CameraPosition(), {0, 1, 0}, 1e-6f, "first rig: cut");
 
     // The live rig destroyed: the camera holds, then blends to the next rig that appears.
-    Destroy(&a->owner());
+    Destroy(&a->Owner());
     Frames(2);
     EXPECT_EQ(brain->ActiveCamera(), nullptr);
     ExpectNear(CameraPosition(), {0, 1, 0}, 1e-6f, "held");

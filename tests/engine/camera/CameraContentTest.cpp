@@ -17,7 +17,7 @@ struct LevelContext : ReadContext {
     SceneObject* root = nullptr;
     SceneObject* ResolveObject(const std::string& path) override {
         Transform* t = root->transform.Find(path);
-        return t ? &t->owner() : nullptr;
+        return t ? &t->Owner() : nullptr;
     }
     Object* LoadAsset(const std::string&, const TypeInfo*) override { return nullptr; }
     const Template* LoadTemplate(const std::string&) override { return nullptr; }

@@ -27,7 +27,7 @@ protected:
         source->defaultVelocity = {0, -1, 0.5f};
         Frames(1);
     }
-    Vec3 Offset() const { return CameraPosition() - rig->transform().Position(); }
+    Vec3 Offset() const { return CameraPosition() - rig->GetTransform().Position(); }
 
     VirtualCamera* rig = nullptr;
     ImpulseSource* source = nullptr;
@@ -56,7 +56,7 @@ TEST_F(ImpulseTest, ShakesWhileActiveAndIsExactlyZeroAfterItsDuration) {
     Frames(2);
     EXPECT_EQ(Offset(), Vec3(0.0f)) << "exactly back on the rig";
     EXPECT_TRUE(brain->CurrentShake().IsZero());
-    EXPECT_GT(std::abs(Mathf::Dot(mainCamera->transform.Rotation(), rig->transform().Rotation())),
+    EXPECT_GT(std::abs(Mathf::Dot(mainCamera->transform.Rotation(), rig->GetTransform().Rotation())),
               1.0f - 1e-6f);
     EXPECT_EQ(ImpulseManager::Get().ActiveCount(), 0u);
     Frames(30);
@@ -104,7 +104,7 @@ TEST_F(ImpulseTest, DistantCamerasFeelLessAndBeyondTheDistanceNothing) {
     impulse.velocity = {0, 1, 0};
     impulse.decay = ImpulseSource::DecayShape::Constant;
     impulse.startTime = 10.0;
-    const Vec3 listener = rig->transform().Position();
+    const Vec3 listener = rig->GetTransform().Position();
     const float distance = Mathf::Magnitude(listener - impulse.origin);
 
     ImpulseManager manager;

@@ -16,7 +16,7 @@ protected:
         rig->follow = Ref<SceneObject>(vehicle);
         rig->followOffset = {0, 5, -10};
     }
-    Vec3 RigPosition() const { return rig->transform().Position(); }
+    Vec3 RigPosition() const { return rig->GetTransform().Position(); }
 
     SceneObject* vehicle = nullptr;
     VirtualCamera* rig = nullptr;
@@ -94,18 +94,18 @@ TEST_F(FollowTest, LookAtTurnsTheRigWithOptionalDamping) {
     rig->lookAt = Ref<SceneObject>(vehicle);
     rig->lookAtOffset = {0, 0, 0};
     Frames(1);
-    ExpectNear(rig->transform().Forward(), Mathf::Normalized({0, -5, 10}), 1e-5f, "looks at the vehicle");
-    ExpectNear(mainCamera->transform.Forward(), rig->transform().Forward(), 1e-5f, "the brain takes it");
+    ExpectNear(rig->GetTransform().Forward(), Mathf::Normalized({0, -5, 10}), 1e-5f, "looks at the vehicle");
+    ExpectNear(mainCamera->transform.Forward(), rig->GetTransform().Forward(), 1e-5f, "the brain takes it");
 
     // Without a follow target the rig stays put and only turns.
     rig->follow = Ref<SceneObject>();
     rig->lookAtDamping = 1.0f;
     vehicle->transform.SetPosition({10, 5, -10});  // straight to the rig's right
     Frames(1);
-    const float first = Mathf::Angle(rig->transform().Forward(), Vec3(1, 0, 0));
+    const float first = Mathf::Angle(rig->GetTransform().Forward(), Vec3(1, 0, 0));
     EXPECT_GT(first, 80.0f);  // barely turned yet
     Frames(240);
-    ExpectNear(rig->transform().Forward(), {1, 0, 0}, 1e-3f, "damped aim arrives");
+    ExpectNear(rig->GetTransform().Forward(), {1, 0, 0}, 1e-3f, "damped aim arrives");
     ExpectNear(RigPosition(), {0, 5, -10}, 1e-6f, "did not move");
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ContentTypes.h"
+#include "TestTypes.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Spawn.h"
@@ -23,7 +23,7 @@ protected:
 enum class Load { Template, Asset, Scene };
 
 struct ErrorCase {
-    const char* path;     // content path of the file at fault
+    const char* path;  // content path of the file at fault
     Load load;
     const char* pointer;  // JSON path of the fault, or null for a file-level problem
     const char* message;  // part of the error line
@@ -36,7 +36,9 @@ void LoadOne(const std::string& path, Load load) {
         case Load::Template:
             if (const Template* t = Assets::LoadTemplate(path)) Spawn(t);
             break;
-        case Load::Asset: Assets::LoadAsset(path); break;
+        case Load::Asset:
+            Assets::LoadAsset(path);
+            break;
         case Load::Scene:
             if (const Json* doc = Assets::ReadJson(path)) {
                 TreeBuilder b;
@@ -49,13 +51,15 @@ void LoadOne(const std::string& path, Load load) {
 }
 
 const ErrorCase CASES[] = {
-    {"templates/unknown_component", Load::Template, "/components/1/type", "unknown component type \"Nonexistent\"", 1},
+    {"templates/unknown_component", Load::Template, "/components/1/type",
+     "unknown component type \"Nonexistent\"", 1},
     {"templates/unknown_field", Load::Template, "/components/0/levle", "Gadget has no field \"levle\"", 1},
     {"templates/wrong_type", Load::Template, "/children/0/components/0/level",
      "expected a whole number, got \"high\"", 1},
     {"templates/bad_ref", Load::Template, "/components/0/inside", "no object at path \"Arm/Nowhere\"", 1},
     // The missing file is named too, on a line of its own.
-    {"templates/missing_template", Load::Template, "/children/0/template", "no template at \"templates/not_there\"", 2},
+    {"templates/missing_template", Load::Template, "/children/0/template",
+     "no template at \"templates/not_there\"", 2},
     {"templates/missing_asset", Load::Template, "/components/0/power", "data/not_there", 2},
     {"templates/unknown_layer", Load::Template, "/layer", "no layer named \"Lava\"", 1},
     {"templates/bad_override", Load::Template, "/children/0/set/Nope:Gadget.level", "no child \"Nope\"", 1},
@@ -78,7 +82,8 @@ TEST_F(ContentErrors, EachProblemNamesItsFileAndJsonPath) {
         EXPECT_EQ(static_cast<int>(errors.size()), c.lines);
         const std::string where = FileOf(c.path) + ": " + (c.pointer ? std::string(c.pointer) + ": " : "");
         bool found = false;
-        for (const auto& line : errors) found |= line.rfind(where, 0) == 0 && line.find(c.message) != std::string::npos;
+        for (const auto& line : errors)
+            found |= line.rfind(where, 0) == 0 && line.find(c.message) != std::string::npos;
         EXPECT_TRUE(found) << "wanted \"" << where << "..." << c.message << "\"; got:\n"
                            << (errors.empty() ? std::string("(nothing)") : errors[0]) << "\n"
                            << (errors.size() > 1 ? errors[1] : std::string());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ContentTypes.h"
+#include "TestTypes.h"
 #include "engine/content/Spawn.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -67,8 +67,8 @@ TEST_F(RoundTrip, EveryFieldTypeReadsAndWritesBackTheSameJson) {
     EXPECT_TRUE(JsonNear(WriteAll(*e, TreeWriter(root)), fields));
 
     // The values behind the JSON.
-    SceneObject* arm = &root->transform.Find("Arm")->owner();
-    auto* hand = root->transform.Find("Arm/Hand")->owner().GetComponent<TurboGadget>();
+    SceneObject* arm = &root->transform.Find("Arm")->Owner();
+    auto* hand = root->transform.Find("Arm/Hand")->Owner().GetComponent<TurboGadget>();
     EXPECT_EQ(e->big, -9007199254740993LL) << "64-bit integers are not squeezed through a double";
     EXPECT_EQ(e->target.Get(), arm);
     EXPECT_EQ(e->gadget.Get(), hand);
@@ -102,8 +102,8 @@ TEST_F(RoundTrip, CloneCopiesEveryFieldAndRemapsIntoTheCopy) {
     ASSERT_NE(c, nullptr);
     // Written relative to each root, original and copy read the same.
     EXPECT_TRUE(JsonNear(WriteAll(*c, TreeWriter(copy)), fields));
-    EXPECT_EQ(c->target.Get(), &copy->transform.Find("Arm")->owner());
-    EXPECT_EQ(c->gadget.Get(), copy->transform.Find("Arm/Hand")->owner().GetComponent<TurboGadget>());
+    EXPECT_EQ(c->target.Get(), &copy->transform.Find("Arm")->Owner());
+    EXPECT_EQ(c->gadget.Get(), copy->transform.Find("Arm/Hand")->Owner().GetComponent<TurboGadget>());
     EXPECT_EQ(c->details[0].at.Get(), copy);
     EXPECT_EQ(c->power, e->power);
     EXPECT_EQ(c->spawn, e->spawn);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ContentTypes.h"
+#include "TestTypes.h"
 #include "engine/content/Generators.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Spawn.h"
@@ -30,7 +30,7 @@ protected:
     }
     static SceneObject* Child(SceneObject* o, const char* path) {
         Transform* t = o->transform.Find(path);
-        return t ? &t->owner() : nullptr;
+        return t ? &t->Owner() : nullptr;
     }
     std::unique_ptr<Template> inline_;
 };
@@ -79,7 +79,7 @@ TEST_F(TemplateTest, InstanceOverridesReachChildComponentsListsAndNestedFields) 
     ASSERT_EQ(a->Components().size(), 2u);
     EXPECT_EQ(a->GetComponent<Gadget>()->level, 3);
     ASSERT_EQ(a->transform.ChildCount(), 3);
-    EXPECT_EQ(a->transform.GetChild(2)->owner().name, "Extra");
+    EXPECT_EQ(a->transform.GetChild(2)->Owner().name, "Extra");
 
     // The second instance and the template itself are untouched.
     SceneObject* b = Child(yard, "Cart");
@@ -110,7 +110,8 @@ TEST_F(TemplateTest, BadOverridesAreReportedAtTheirKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        Json node = Json::parse(R"({"name": "Yard", "children": [{"template": "templates/cart", "set": {}}]})");
+        Json node =
+            Json::parse(R"({"name": "Yard", "children": [{"template": "templates/cart", "set": {}}]})");
         node["children"][0]["set"][c.key] = 1;
         LogCapture cap;
         Template tpl("templates/yard", "yard.json", node);
@@ -166,10 +167,10 @@ TEST_F(TemplateTest, GeneratorsExpandNodesAtLoad) {
     SceneObject* wall = SpawnInline(R"({"name": "Wall", "children": [{"name": "Door"}],
                                         "generate": {"kind": "TestRow", "count": 3}})");
     ASSERT_EQ(wall->transform.ChildCount(), 4);
-    EXPECT_EQ(wall->transform.GetChild(0)->owner().name, "Door");
-    EXPECT_EQ(wall->transform.GetChild(3)->owner().name, "Brick 2");
+    EXPECT_EQ(wall->transform.GetChild(0)->Owner().name, "Door");
+    EXPECT_EQ(wall->transform.GetChild(3)->Owner().name, "Brick 2");
     EXPECT_EQ(wall->transform.GetChild(3)->LocalPosition(), Vec3(2, 0, 0));
-    EXPECT_EQ(wall->transform.GetChild(3)->owner().GetComponent<Gadget>()->level, 2);
+    EXPECT_EQ(wall->transform.GetChild(3)->Owner().GetComponent<Gadget>()->level, 2);
     EXPECT_TRUE(cap.Errors().empty());
 
     SpawnInline(R"({"name": "Wall", "generate": {"kind": "TestRow", "count": "many"}})");
@@ -200,12 +201,14 @@ TEST_F(TemplateTest, SpawnPlacesTheTreeBeforeItComesToLife) {
         const char* name;
         Transform* parent;
     };
-    for (const Case& c : {Case{"at the scene root", nullptr}, Case{"under a turned parent", &parent->transform}}) {
+    for (const Case& c :
+         {Case{"at the scene root", nullptr}, Case{"under a turned parent", &parent->transform}}) {
         SCOPED_TRACE(c.name);
         SceneObject* o = Spawn(inline_.get(), Vec3(1, 2, 3), Mathf::Euler(0, 45, 0), c.parent);
         ASSERT_NE(o, nullptr);
         auto* probe = o->GetComponent<PoseProbe>();
-        EXPECT_LT(glm::length(probe->positionAtCreate - Vec3(1, 2, 3)), 1e-4f) << "OnCreate sees the final pose";
+        EXPECT_LT(glm::length(probe->positionAtCreate - Vec3(1, 2, 3)), 1e-4f)
+            << "OnCreate sees the final pose";
         EXPECT_LT(Mathf::Angle(probe->rotationAtCreate, Mathf::Euler(0, 45, 0)), 1e-2f);
         EXPECT_LT(glm::length(o->transform.Position() - Vec3(1, 2, 3)), 1e-4f);
         EXPECT_EQ(o->transform.Parent(), c.parent);
@@ -227,8 +230,11 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheTreeAndKeepsOthers) {
     probe->outside = elsewhere;
     probe->power = Assets::Load<Power>("data/power");
     auto* outsideGadget = elsewhere->AddComponent<Gadget>();
-    probe->onUse.AddBinding({Ref<Object>(outsideGadget), TypeRegistry::Find("Gadget"),
-                             TypeRegistry::Find("Gadget")->FindMethod("Toggle"), {}, false});
+    probe->onUse.AddBinding({Ref<Object>(outsideGadget),
+                             TypeRegistry::Find("Gadget"),
+                             TypeRegistry::Find("Gadget")->FindMethod("Toggle"),
+                             {},
+                             false});
     rig->transform.SetLocalScale(Vec3(2));
 
     SceneObject* copy = Clone(*rig);
@@ -256,7 +262,7 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheTreeAndKeepsOthers) {
     // Event bindings call into the copy; the outside one still reaches the outside object.
     p2->onUse.Invoke();
     EXPECT_THAT(hand2->GetComponent<TurboGadget>()->calls, ElementsAre("Add 5"));
-    EXPECT_TRUE(rig->transform.Find("Arm/Hand")->owner().GetComponent<TurboGadget>()->calls.empty());
+    EXPECT_TRUE(rig->transform.Find("Arm/Hand")->Owner().GetComponent<TurboGadget>()->calls.empty());
     EXPECT_FALSE(arm2->ActiveSelf());
     EXPECT_TRUE(Child(rig, "Arm")->ActiveSelf());
     EXPECT_THAT(outsideGadget->calls, ElementsAre("Toggle"));

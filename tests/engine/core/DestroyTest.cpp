@@ -72,7 +72,8 @@ TEST_F(DestroyTest, ObjectAndChildrenStayUsableUntilTheEndOfTheFrame) {
     EXPECT_THAT(CallsOf("Child.0"), ElementsAre("disable", "destroy"));
     EXPECT_EQ(rt.ActiveScene().Roots().size(), 1u);
     rt.Frame(1 / 60.f);
-    EXPECT_TRUE(CallsOf("Doomed.0").size() == 2 && CallsOf("Child.0").size() == 2) << "no calls after the end";
+    EXPECT_TRUE(CallsOf("Doomed.0").size() == 2 && CallsOf("Child.0").size() == 2)
+        << "no calls after the end";
 }
 
 TEST_F(DestroyTest, DestroyingTwiceOrParentAndChildTogetherIsHarmless) {
@@ -133,7 +134,7 @@ TEST_F(DestroyTest, DestroyingOneComponentLeavesTheObject) {
     rt.Frame(1 / 60.f);
     EXPECT_EQ(keep->frames, 3);
     EXPECT_EQ(keep2->frames, 3);
-    EXPECT_EQ(rt.HookListSize(Runtime::kFrame), 2u);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 2u);
     EXPECT_THAT(EventsWith("destroy"), ElementsAre("O.1 destroy"));
     EXPECT_EQ(EventsWith("disable").size(), 1u);
 }
@@ -167,7 +168,8 @@ TEST_F(DestroyTest, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
             auto* f = SceneObject::Create(name)->AddComponent<FrameRec>();
             f->onDestroy = [&spawned](Rec&) {
                 // Spawns once more from its own OnDestroy.
-                if (spawned.size() < 3) spawned.push_back(SceneObject::Create("Again")->AddComponent<FrameRec>());
+                if (spawned.size() < 3)
+                    spawned.push_back(SceneObject::Create("Again")->AddComponent<FrameRec>());
             };
             spawned.push_back(f);
         };
@@ -179,7 +181,7 @@ TEST_F(DestroyTest, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
     EXPECT_TRUE(rt.ActiveScene().Roots().empty());
     ASSERT_FALSE(spawned.empty());
     for (auto& s : spawned) EXPECT_FALSE(s) << "freed with the old scene";
-    EXPECT_EQ(rt.HookListSize(Runtime::kFrame), 0u);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 0u);
     rt.RunFrames(2);
     EXPECT_EQ(EventsWith("FromDisable.0 destroy").size(), 1u);
     EXPECT_EQ(EventsWith("FromDestroy.0 destroy").size(), 1u);
@@ -202,6 +204,6 @@ TEST_F(DestroyTest, EndlessSpawningDuringTeardownIsCutOff) {
     rt.ReplaceActiveScene("Next", "");
     EXPECT_TRUE(cap.Contains("keep spawning"));
     EXPECT_TRUE(rt.ActiveScene().Roots().empty());
-    EXPECT_EQ(rt.HookListSize(Runtime::kFrame), 0u);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 0u);
     rt.Frame(1 / 60.f);
 }

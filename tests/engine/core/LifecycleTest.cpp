@@ -33,9 +33,9 @@ TEST_F(Lifecycle, AttachCreatesDepthFirstAndActivationFollowsTheHierarchy) {
     Dormant("C", root)->AddComponent<Rec>();
 
     rt.Attach(root, nullptr);
-    EXPECT_THAT(Events(), ElementsAre("Root.0 create", "Root.0 enable", "Root.1 create", "Root.1 enable",
-                                      "A.0 create", "A.0 enable", "A1.0 create", "A1.0 enable", "C.0 create",
-                                      "C.0 enable"));
+    EXPECT_THAT(Events(),
+                ElementsAre("Root.0 create", "Root.0 enable", "Root.1 create", "Root.1 enable", "A.0 create",
+                            "A.0 enable", "A1.0 create", "A1.0 enable", "C.0 create", "C.0 enable"));
     EXPECT_FALSE(bRec->IsCreated()) << "a component on an inactive object waits for its first activation";
 
     Events().clear();
@@ -80,20 +80,20 @@ TEST_F(Lifecycle, OnStartRunsBeforeTheFirstFrameOfTheComponent) {
     const StartCase cases[] = {
         {"created before the first frame", 1,
          [](FrameRec& host) {
-             Rec* c = host.owner().AddComponent<FrameRec>();
+             Rec* c = host.Owner().AddComponent<FrameRec>();
              return [c] { return c; };
          }},
         {"added during OnFrame of frame 1", 2,
          [](FrameRec& host) {
              auto made = std::make_shared<Rec*>(nullptr);
              host.onFrame = [made](FrameRec& self) {
-                 if (Time::FrameCount() == 1) *made = self.owner().AddComponent<FrameRec>();
+                 if (Time::FrameCount() == 1) *made = self.Owner().AddComponent<FrameRec>();
              };
              return [made] { return *made; };
          }},
         {"disabled, enabled in OnFrame of frame 3", 4,
          [](FrameRec& host) {
-             Rec* c = host.owner().AddComponent<FrameRec>();
+             Rec* c = host.Owner().AddComponent<FrameRec>();
              c->SetEnabled(false);
              host.onFrame = [c](FrameRec&) {
                  if (Time::FrameCount() == 3) c->SetEnabled(true);
@@ -102,7 +102,7 @@ TEST_F(Lifecycle, OnStartRunsBeforeTheFirstFrameOfTheComponent) {
          }},
         {"object activated by a scheduled call in frame 2", 3,
          [](FrameRec& host) {
-             SceneObject* o = SceneObject::Create("Late", &host.transform());
+             SceneObject* o = SceneObject::Create("Late", &host.GetTransform());
              o->SetActive(false);
              Rec* c = o->AddComponent<FrameRec>();
              host.CallAfter(1.5f / 60.0f, [o] { o->SetActive(true); });
@@ -121,7 +121,8 @@ TEST_F(Lifecycle, OnStartRunsBeforeTheFirstFrameOfTheComponent) {
         EXPECT_EQ(watched->startFrame, c.expectedStartFrame);
         auto* f = dynamic_cast<FrameRec*>(watched);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->firstFrame, c.expectedStartFrame) << "the first OnFrame follows OnStart in the same frame";
+        EXPECT_EQ(f->firstFrame, c.expectedStartFrame)
+            << "the first OnFrame follows OnStart in the same frame";
         host->onFrame = nullptr;
     }
 }
@@ -133,7 +134,7 @@ TEST_F(Lifecycle, ComponentAddedInOnFrameIsAliveInsideTheCallAndStartsNextFrame)
     FrameRec* made = nullptr;
     spawner->onFrame = [&made](FrameRec& self) {
         if (made) return;
-        SceneObject* child = SceneObject::Create("Made", &self.transform());
+        SceneObject* child = SceneObject::Create("Made", &self.GetTransform());
         made = child->AddComponent<FrameRec>();
         // Already created and enabled inside AddComponent, so fields set now are seen by OnStart.
         EXPECT_TRUE(made->IsCreated());
@@ -148,7 +149,8 @@ TEST_F(Lifecycle, ComponentAddedInOnFrameIsAliveInsideTheCallAndStartsNextFrame)
     EXPECT_EQ(made->startFrame, 2);
     EXPECT_EQ(made->valueAtStart, 42);
     EXPECT_EQ(made->frames, 1);
-    EXPECT_THAT(EventsWith("Made"), ElementsAre("Made.0 create", "Made.0 enable", "Made.0 start", "Made.0 frame"));
+    EXPECT_THAT(EventsWith("Made"),
+                ElementsAre("Made.0 create", "Made.0 enable", "Made.0 start", "Made.0 frame"));
 }
 
 namespace {
@@ -176,22 +178,55 @@ TEST_F(Lifecycle, OneFrameRunsItsPhasesInOrder) {
     s->CallAfter(0, [s] { s->Note("call"); });
     Destroy(o);
     rt.Frame(0.02f);
-    EXPECT_THAT(Events(),
-                ElementsAre("S.0 physics", "S.0 frame", "S.0 routine", "S.0 call", "S.0 late", "S.0 disable", "S.0 destroy"));
+    EXPECT_THAT(Events(), ElementsAre("S.0 physics", "S.0 frame", "S.0 routine", "S.0 call", "S.0 late",
+                                      "S.0 disable", "S.0 destroy"));
 }
 
-TEST_F(Lifecycle, PassiveComponentsLeaveTheFrameListsAfterOneLook) {
+TEST_F(Lifecycle, PassiveComponentsAreNeverInTheFrameLists) {
     SceneObject* root = SceneObject::Create("Root");
     auto* active = root->AddComponent<FrameRec>();
     for (int i = 0; i < 100; ++i) SceneObject::Create("P", &root->transform)->AddComponent<Passive>();
-    rt.Frame(1 / 60.f);
-    EXPECT_EQ(rt.HookListSize(Runtime::kFrame), 1u);
-    EXPECT_EQ(rt.HookListSize(Runtime::kLateFrame), 0u);
-    // Later passive components of a known class are never listed.
-    SceneObject::Create("P2")->AddComponent<Passive>();
-    EXPECT_EQ(rt.HookListSize(Runtime::kFrame), 1u);
-    rt.RunFrames(2);
+    // Decided from the class when the component is made, before any frame has run.
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 1u);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_LATE_FRAME), 0u);
+    rt.RunFrames(3);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 1u);
     EXPECT_EQ(active->frames, 3);
+}
+
+// A frame hook that calls the base version (a common habit) keeps its class in the lists.
+struct ChainingRec : Component {
+    int frames = 0, lateFrames = 0;
+    void OnFrame() override {
+        Component::OnFrame();
+        frames++;
+    }
+    void OnLateFrame() override {
+        Component::OnLateFrame();
+        lateFrames++;
+    }
+};
+
+TEST_F(Lifecycle, AHookThatChainsToTheBaseKeepsRunning) {
+    auto* first = SceneObject::Create("A")->AddComponent<ChainingRec>();
+    rt.RunFrames(2);
+    // A second instance of the class made after the first has run its hooks is listed too.
+    auto* second = SceneObject::Create("B")->AddComponent<ChainingRec>();
+    rt.RunFrames(3);
+    EXPECT_EQ(first->frames, 5);
+    EXPECT_EQ(first->lateFrames, 5);
+    EXPECT_EQ(second->frames, 3);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 2u);
+}
+
+// Components made without knowing their class (a plain unique_ptr) are called on every hook and
+// still behave: the base hooks do nothing.
+TEST_F(Lifecycle, AComponentOfUnknownClassRunsTheHooksItHas) {
+    SceneObject* o = SceneObject::Create("U");
+    auto* rec = static_cast<FrameRec*>(o->AddComponent(std::unique_ptr<Component>(new FrameRec())));
+    o->AddComponent(std::unique_ptr<Component>(new Passive()));
+    rt.RunFrames(2);
+    EXPECT_EQ(rec->frames, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,7 +239,7 @@ TEST_F(Lifecycle, ComponentThatDeactivatesItsOwnObjectInOnEnable) {
     SceneObject* child = Dormant("Kid", o);
     auto* kid = child->AddComponent<FrameRec>();
     first->onEnable = [once = true](Rec& self) mutable {
-        if (std::exchange(once, false)) self.owner().SetActive(false);
+        if (std::exchange(once, false)) self.Owner().SetActive(false);
     };
     rt.Attach(o, nullptr);
     EXPECT_THAT(Events(), ElementsAre("O.0 create", "O.0 enable", "O.0 disable"));
@@ -215,7 +250,8 @@ TEST_F(Lifecycle, ComponentThatDeactivatesItsOwnObjectInOnEnable) {
 
     Events().clear();
     o->SetActive(true);
-    EXPECT_THAT(Events(), ElementsAre("O.0 enable", "O.1 create", "O.1 enable", "Kid.0 create", "Kid.0 enable"));
+    EXPECT_THAT(Events(),
+                ElementsAre("O.0 enable", "O.1 create", "O.1 enable", "Kid.0 create", "Kid.0 enable"));
     rt.Frame(1 / 60.f);
     EXPECT_EQ(first->starts, 1);
     EXPECT_EQ(second->frames, 1);
@@ -240,8 +276,8 @@ TEST_F(Lifecycle, ComponentThatDeactivatesItsParentInOnCreate) {
 
     Events().clear();
     parent->SetActive(true);
-    EXPECT_THAT(Events(),
-                ElementsAre("P.0 enable", "C.0 enable", "C.1 create", "C.1 enable", "S.0 create", "S.0 enable"));
+    EXPECT_THAT(Events(), ElementsAre("P.0 enable", "C.0 enable", "C.1 create", "C.1 enable", "S.0 create",
+                                      "S.0 enable"));
 }
 
 struct SiblingCase {
@@ -290,11 +326,11 @@ TEST_F(Lifecycle, ComponentsAddedWhileTheRuntimeIterates) {
     SceneObject* o = Dormant("O");
     auto* maker = o->AddComponent<Rec>();
     o->AddComponent<Rec>();
-    maker->onCreate = [](Rec& self) { self.owner().AddComponent<Rec>()->tag = "extra"; };
+    maker->onCreate = [](Rec& self) { self.Owner().AddComponent<Rec>()->tag = "extra"; };
     rt.Attach(o, nullptr);
     // The tag is set after AddComponent returns, so the extra one logs under its index.
-    EXPECT_THAT(Events(),
-                ElementsAre("O.0 create", "O.2 create", "O.2 enable", "O.0 enable", "O.1 create", "O.1 enable"));
+    EXPECT_THAT(Events(), ElementsAre("O.0 create", "O.2 create", "O.2 enable", "O.0 enable", "O.1 create",
+                                      "O.1 enable"));
     for (Rec* r : o->GetComponents<Rec>()) {
         EXPECT_EQ(r->creates, 1);
         EXPECT_EQ(r->enables, 1);
@@ -306,7 +342,7 @@ TEST_F(Lifecycle, ComponentsAddedWhileTheRuntimeIterates) {
     grower->tag = "grower";
     grower->onFrame = [once = true](FrameRec& self) mutable {
         if (!std::exchange(once, false)) return;
-        for (int i = 0; i < 20; ++i) self.owner().AddComponent<FrameRec>()->tag = "new";
+        for (int i = 0; i < 20; ++i) self.Owner().AddComponent<FrameRec>()->tag = "new";
     };
     rt.Frame(1 / 60.f);
     EXPECT_EQ(EventsWith("new frame").size(), 0u);

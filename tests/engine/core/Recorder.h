@@ -36,6 +36,7 @@ inline std::vector<std::string> EventsWith(const std::string& part) {
 
 class Rec : public engine::Component {
 public:
+    static void RegisterType();
     using Hook = std::function<void(Rec&)>;
     std::string tag;  // defaults to "<object>.<component index>"
     Hook onCreate, onEnable, onDisable, onStart, onDestroy;
@@ -46,10 +47,10 @@ public:
 
     std::string Tag() const {
         if (!tag.empty()) return tag;
-        const auto& list = owner().Components();
+        const auto& list = Owner().Components();
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].get() == this) return owner().name + "." + std::to_string(i);
-        return owner().name + ".?";
+            if (list[i].get() == this) return Owner().name + "." + std::to_string(i);
+        return Owner().name + ".?";
     }
     void Note(const std::string& what) const { Events().push_back(Tag() + " " + what); }
     static void Run(const Hook& hook, Rec& self) {
@@ -88,6 +89,7 @@ public:
 // A Rec that also takes part in the frame.
 class FrameRec : public Rec {
 public:
+    static void RegisterType();
     std::function<void(FrameRec&)> onFrame;
     int frames = 0;
     int64_t firstFrame = -1;

@@ -29,7 +29,9 @@ struct FreedFlag {
 
 class Runner : public FrameRec {
 public:
-    void Say(const std::string& what) { Events().push_back(what + " @" + std::to_string(Time::FrameCount())); }
+    void Say(const std::string& what) {
+        Events().push_back(what + " @" + std::to_string(Time::FrameCount()));
+    }
 
     Routine Once(std::string name, detail::WaitAwaiter wait) {
         Say(name + " before");
@@ -69,14 +71,14 @@ public:
     Routine SwitchOffOwnObject() {
         Say("on");
         co_await NextFrame();
-        owner().SetActive(false);
+        Owner().SetActive(false);
         Say("switched off");
         co_await NextFrame();
         Say("never");
     }
     Routine DestroyOwnObject() {
         co_await NextFrame();
-        Destroy(&owner());
+        Destroy(&Owner());
         Say("queued");
         co_await NextFrame();
         Say("never");
@@ -113,11 +115,12 @@ TEST_F(RoutineTest, ZeroWaitsResumeInTheNextFrameNeverInsideStartRoutine) {
         EXPECT_THAT(EventsWith("@"), ElementsAre("outside before @0"));
         // Started inside frame 1: resumes in frame 2, not in frame 1's routine phase.
         r->onFrame = [&c](FrameRec& self) {
-            if (Time::FrameCount() == 1) self.StartRoutine(static_cast<Runner&>(self).Once("inside", c.wait()));
+            if (Time::FrameCount() == 1)
+                self.StartRoutine(static_cast<Runner&>(self).Once("inside", c.wait()));
         };
         local.RunFrames(3);
-        EXPECT_THAT(EventsWith("side"),
-                    ElementsAre("outside before @0", "inside before @1", "outside after @1", "inside after @2"));
+        EXPECT_THAT(EventsWith("side"), ElementsAre("outside before @0", "inside before @1",
+                                                    "outside after @1", "inside after @2"));
         EXPECT_EQ(local.RoutineCount(), 0u);
         r->onFrame = nullptr;
     }
@@ -142,8 +145,8 @@ TEST_F(RoutineTest, AwaitedRoutinesRunToTheirEndFirst) {
     r->StartRoutine(r->Outer());
     EXPECT_THAT(EventsWith("@"), ElementsAre("outer start @0", "a in @0"));
     rt.RunFrames(3);
-    EXPECT_THAT(EventsWith("@"), ElementsAre("outer start @0", "a in @0", "a out @1", "between @1", "quick @1", "b in @1",
-                                      "b out @2", "outer end @2"));
+    EXPECT_THAT(EventsWith("@"), ElementsAre("outer start @0", "a in @0", "a out @1", "between @1",
+                                             "quick @1", "b in @1", "b out @2", "outer end @2"));
     EXPECT_EQ(rt.RoutineCount(), 0u);
 
     // Stopping a routine while it waits inside nested ones frees the whole chain.
@@ -231,7 +234,7 @@ TEST_F(RoutineTest, RoutineThatEndsItsOwnObject) {
     EXPECT_THAT(EventsWith("@"), ElementsAre("on @0", "switched off @1", "queued @1"));
     EXPECT_FALSE(goneRef);
     EXPECT_EQ(rt.RoutineCount(), 0u);
-    EXPECT_FALSE(off->owner().ActiveSelf());
+    EXPECT_FALSE(off->Owner().ActiveSelf());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,7 +50,8 @@ TEST_F(GlRenderBackendTest, RedCubeIsRedWhereItProjectsAndSkyElsewhere) {
     const Picture img = Render();
     ASSERT_EQ(img.width, WIDTH);
     ASSERT_EQ(img.height, HEIGHT);
-    for (const Vec3& p : {Vec3(0, 0.5f, -0.5f), Vec3(0.3f, 0.2f, -0.5f), Vec3(-0.3f, 0.8f, -0.5f), Vec3(0, 1, 0)}) {
+    for (const Vec3& p :
+         {Vec3(0, 0.5f, -0.5f), Vec3(0.3f, 0.2f, -0.5f), Vec3(-0.3f, 0.8f, -0.5f), Vec3(0, 1, 0)}) {
         const Color c = At(img, *cam, p);
         EXPECT_GT(c.r, 0.4f) << p.x << "," << p.y << "," << p.z;
         EXPECT_LT(c.g, 0.2f);
@@ -64,7 +65,8 @@ TEST_F(GlRenderBackendTest, RedCubeIsRedWhereItProjectsAndSkyElsewhere) {
         EXPECT_LT(gltest::Distance(sky, cam->backgroundColor), 0.35f);
         EXPECT_GT(sky.b, sky.r);
     }
-    EXPECT_LT(gltest::Distance(top, cam->backgroundColor), gltest::Distance(img.At(3, 100), cam->backgroundColor));
+    EXPECT_LT(gltest::Distance(top, cam->backgroundColor),
+              gltest::Distance(img.At(3, 100), cam->backgroundColor));
 }
 
 TEST_F(GlRenderBackendTest, WithoutACameraTheFrameIsBlack) {
@@ -82,7 +84,8 @@ TEST_F(GlRenderBackendTest, TenThousandCubesGoOutInAFewInstancedDraws) {
     AddSun(Vec3(55, 30, 0));
     const int side = 100;
     for (int i = 0; i < side * side; ++i) {
-        const float x = static_cast<float>(i % side) - side / 2.0f, z = static_cast<float>(i / side) - side / 2.0f;
+        const float x = static_cast<float>(i % side) - side / 2.0f,
+                    z = static_cast<float>(i / side) - side / 2.0f;
         MeshRenderer* r = AddMesh("cube", Vec3(x * 0.9f, 0.4f, z * 0.9f), Vec3(0.7f), grey.get(), "Fragment");
         if (i % 3 == 0) {
             // Per-renderer tints ride along as instance data, not as extra draws.
@@ -165,7 +168,8 @@ TEST_F(GlRenderBackendTest, ScrollingOffsetMovesTheTexture) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 2; ++x) {
             const bool top = y < 2;
-            px.insert(px.end(), {static_cast<uint8_t>(top ? 255 : 0), 0, static_cast<uint8_t>(top ? 0 : 255), 255});
+            px.insert(px.end(),
+                      {static_cast<uint8_t>(top ? 255 : 0), 0, static_cast<uint8_t>(top ? 0 : 255), 255});
         }
     ASSERT_TRUE(GlPngWriter::Write(png, 2, 4, px));
     QualitySettings::SetQualityLevel(1);
@@ -198,7 +202,8 @@ TEST_F(GlRenderBackendTest, ShadowsFallOnlyAtQualityLevelsThatDrawThem) {
         images[i] = Render(2);
         EXPECT_EQ(backend_->LastFrame().shadows, levels[i] == 3);
     }
-    const float low = gltest::Luma(At(images[0], *cam, shaded)), high = gltest::Luma(At(images[1], *cam, shaded));
+    const float low = gltest::Luma(At(images[0], *cam, shaded)),
+                high = gltest::Luma(At(images[1], *cam, shaded));
     EXPECT_GT(low - high, 0.15f) << "no shadow at quality 3: " << low << " vs " << high;
     // Where the sun reaches, the two levels agree.
     EXPECT_NEAR(gltest::Luma(At(images[0], *cam, sunny)), gltest::Luma(At(images[1], *cam, sunny)), 0.08f);
@@ -284,7 +289,8 @@ TEST_F(GlRenderBackendTest, LinesParticlesAndWorldTextAreDrawn) {
     EXPECT_GT(p.b, 0.5f);
     EXPECT_LT(p.g, 0.1f);
     // The glyphs cover a good part of the text's box, in the text's colour.
-    const Vec3 lo = cam->WorldToScreenPoint(Vec3(1.5f - 0.9f, 0.7f, 0)), hi = cam->WorldToScreenPoint(Vec3(1.5f + 0.9f, 1.3f, 0));
+    const Vec3 lo = cam->WorldToScreenPoint(Vec3(1.5f - 0.9f, 0.7f, 0)),
+               hi = cam->WorldToScreenPoint(Vec3(1.5f + 0.9f, 1.3f, 0));
     int inked = 0, total = 0;
     for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
         for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x, ++total) {
@@ -325,7 +331,7 @@ TEST_F(GlRenderBackendTest, PointLightsBrightenTheirSurroundings) {
     EXPECT_EQ(backend_->LastFrame().pointLights, 1);
     const Color c = At(lit, *cam, nearLamp);
     EXPECT_GT(gltest::Luma(c), before + 0.3f);
-    EXPECT_GT(c.r, c.b + 0.2f);  // in the lamp's colour
+    EXPECT_GT(c.r, c.b + 0.2f);                                            // in the lamp's colour
     EXPECT_NEAR(gltest::Luma(At(lit, *cam, farFromLamp)), before, 0.02f);  // beyond its range
 }
 
@@ -344,7 +350,7 @@ TEST_F(GlRenderBackendTest, OutlineEffectRingsTheSilhouette) {
         return red;
     };
     EXPECT_EQ(scanRight(Render()), 0);
-    auto* outline = cube->owner().AddComponent<OutlineEffect>();
+    auto* outline = cube->Owner().AddComponent<OutlineEffect>();
     outline->color = Color(1, 0, 0);
     outline->width = 48;  // at the 1920-pixel reference height: 6 pixels here
     const int ring = scanRight(Render());
@@ -382,7 +388,8 @@ TEST_F(GlRenderBackendTest, ScreenshotWritesTheFinishedFrame) {
     ASSERT_TRUE(back);
     ASSERT_EQ(back->Width(), WIDTH);
     ASSERT_EQ(back->Height(), HEIGHT);
-    for (auto [x, y] : {std::pair{0, 0}, {WIDTH / 2, HEIGHT / 2}, {WIDTH - 1, HEIGHT - 1}, {10, HEIGHT - 20}}) {
+    for (auto [x, y] :
+         {std::pair{0, 0}, {WIDTH / 2, HEIGHT / 2}, {WIDTH - 1, HEIGHT - 1}, {10, HEIGHT - 20}}) {
         const Color a = img.At(x, y), b = back->GetPixel(x, y);
         EXPECT_LT(gltest::Distance(a, b), 0.005f) << x << "," << y;
     }

@@ -53,8 +53,8 @@ protected:
         return n;
     }
     static bool Inside(const UiRect& inner, const UiRect& outer, float slack) {
-        return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.XMax() <= outer.XMax() + slack &&
-               inner.YMax() <= outer.YMax() + slack;
+        return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+               inner.XMax() <= outer.XMax() + slack && inner.YMax() <= outer.YMax() + slack;
     }
 
     SceneObject* canvasObject_ = nullptr;
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(GlUiPassTest, TextPixelsLieInsideTheLabelsRectangle) {
     RectTransform* rect = Widget("Label", Vec2(600, 200), Vec2(-120, 150));
-    auto* text = rect->owner().AddComponent<Text>();
+    auto* text = rect->Owner().AddComponent<Text>();
     text->fontSize = 120;
     text->alignment = TextAnchor::MiddleCenter;
     text->color = Color(1, 1, 1);
@@ -74,9 +74,9 @@ TEST_F(GlUiPassTest, TextPixelsLieInsideTheLabelsRectangle) {
     const int n = Diff(empty, drawn, changed);
     const UiRect screen = rect->ScreenRect();
     EXPECT_GT(n, 150);
-    EXPECT_TRUE(Inside(changed, screen, 1.5f)) << "ink " << changed.x << "," << changed.y << " " << changed.width << "x"
-                                               << changed.height << " outside " << screen.x << "," << screen.y << " "
-                                               << screen.width << "x" << screen.height;
+    EXPECT_TRUE(Inside(changed, screen, 1.5f))
+        << "ink " << changed.x << "," << changed.y << " " << changed.width << "x" << changed.height
+        << " outside " << screen.x << "," << screen.y << " " << screen.width << "x" << screen.height;
     // Centred: the ink's middle is near the rectangle's middle.
     EXPECT_NEAR(changed.Center().x, screen.Center().x, 4);
     EXPECT_NEAR(changed.Center().y, screen.Center().y, 6);
@@ -85,7 +85,7 @@ TEST_F(GlUiPassTest, TextPixelsLieInsideTheLabelsRectangle) {
 
 TEST_F(GlUiPassTest, ColourMarkupRunsKeepTheirColours) {
     RectTransform* rect = Widget("Label", Vec2(900, 200), Vec2(0, 0));
-    auto* text = rect->owner().AddComponent<Text>();
+    auto* text = rect->Owner().AddComponent<Text>();
     text->fontSize = 150;
     text->alignment = TextAnchor::MiddleCenter;
     text->text = "<color=#FF0000>MMM</color><color=#00FF00>MMM</color>";
@@ -109,15 +109,15 @@ TEST_F(GlUiPassTest, ImagesGroupsAndMasks) {
     // A solid image, a half-transparent group over another, and an image clipped by a mask.
     // The canvas is 1080 x 810 units here (scaled by width).
     RectTransform* solid = Widget("Solid", Vec2(200, 200), Vec2(-300, 220));
-    solid->owner().AddComponent<engine::Image>()->color = Color(1, 0, 0);
+    solid->Owner().AddComponent<engine::Image>()->color = Color(1, 0, 0);
     RectTransform* group = Widget("Group", Vec2(200, 200), Vec2(300, 220));
-    auto* cg = group->owner().AddComponent<CanvasGroup>();
-    RectTransform* faded = Widget("Faded", Vec2(200, 200), Vec2(0, 0), &group->owner().transform);
-    faded->owner().AddComponent<engine::Image>()->color = Color(1, 1, 1);
+    auto* cg = group->Owner().AddComponent<CanvasGroup>();
+    RectTransform* faded = Widget("Faded", Vec2(200, 200), Vec2(0, 0), &group->Owner().transform);
+    faded->Owner().AddComponent<engine::Image>()->color = Color(1, 1, 1);
     RectTransform* mask = Widget("Mask", Vec2(300, 300), Vec2(0, -180));
-    mask->owner().AddComponent<RectMask2D>();
-    RectTransform* big = Widget("Big", Vec2(900, 900), Vec2(0, 0), &mask->owner().transform);
-    big->owner().AddComponent<engine::Image>()->color = Color(0, 1, 0);
+    mask->Owner().AddComponent<RectMask2D>();
+    RectTransform* big = Widget("Big", Vec2(900, 900), Vec2(0, 0), &mask->Owner().transform);
+    big->Owner().AddComponent<engine::Image>()->color = Color(0, 1, 0);
 
     cg->alpha = 0;
     const Picture hidden = Render();
@@ -125,7 +125,9 @@ TEST_F(GlUiPassTest, ImagesGroupsAndMasks) {
     const Picture img = Render();
     const Vec2 f = faded->ScreenRect().Center();
     const Color bg = hidden.AtScreen(f.x, f.y);
-    EXPECT_LT(gltest::Distance(img.AtScreen(solid->ScreenRect().Center().x, solid->ScreenRect().Center().y), Color(1, 0, 0)), 0.02f);
+    EXPECT_LT(gltest::Distance(img.AtScreen(solid->ScreenRect().Center().x, solid->ScreenRect().Center().y),
+                               Color(1, 0, 0)),
+              0.02f);
     const Color half = img.AtScreen(f.x, f.y);
     EXPECT_NEAR(half.r, 0.5f * (1 + bg.r), 0.02f);
     EXPECT_NEAR(half.b, 0.5f * (1 + bg.b), 0.02f);
@@ -134,14 +136,15 @@ TEST_F(GlUiPassTest, ImagesGroupsAndMasks) {
     ASSERT_LT(m.YMax(), HEIGHT - 3);
     EXPECT_LT(gltest::Distance(img.AtScreen(m.Center().x, m.Center().y), Color(0, 1, 0)), 0.02f);
     // The big image ends at the mask's edges.
-    for (const Vec2& outside : {Vec2(m.x - 3, m.Center().y), Vec2(m.XMax() + 3, m.Center().y), Vec2(m.Center().x, m.y - 3),
-                                Vec2(m.Center().x, m.YMax() + 3)})
+    for (const Vec2& outside : {Vec2(m.x - 3, m.Center().y), Vec2(m.XMax() + 3, m.Center().y),
+                                Vec2(m.Center().x, m.y - 3), Vec2(m.Center().x, m.YMax() + 3)})
         EXPECT_LT(img.AtScreen(outside.x, outside.y).g, 0.6f) << outside.x << "," << outside.y;
 }
 
 TEST_F(GlUiPassTest, ConvertKeepsVerticesAndCommands) {
     UiDrawList list;
-    std::vector<UiVertex> tri = {{{0, 0}, {0, 0}, Color(1, 0, 0)}, {{10, 0}, {1, 0}, Color(0, 1, 0)},
+    std::vector<UiVertex> tri = {{{0, 0}, {0, 0}, Color(1, 0, 0)},
+                                 {{10, 0}, {1, 0}, Color(0, 1, 0)},
                                  {{0, 10}, {0, 1}, Color(0, 0, 1)}};
     list.Append(nullptr, false, UiRect(), tri);
     list.Append(nullptr, true, UiRect(1, 2, 3, 4), tri);

@@ -10,8 +10,8 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Input.h"
 #include "tests/engine/gl/GlTestUtil.h"
 
 using namespace engine;
@@ -50,13 +50,20 @@ TEST(SdlInputMapping, KeysMapToEngineKeys) {
     struct Case {
         SDL_Scancode scancode;
         Input::Key key;
-    } cases[] = {{SDL_SCANCODE_W, Input::Key::W},       {SDL_SCANCODE_A, Input::Key::A},
-                 {SDL_SCANCODE_Z, Input::Key::Z},       {SDL_SCANCODE_1, Input::Key::Alpha1},
-                 {SDL_SCANCODE_0, Input::Key::Alpha0},  {SDL_SCANCODE_9, Input::Key::Alpha9},
-                 {SDL_SCANCODE_UP, Input::Key::UpArrow}, {SDL_SCANCODE_LEFT, Input::Key::LeftArrow},
-                 {SDL_SCANCODE_ESCAPE, Input::Key::Escape}, {SDL_SCANCODE_F12, Input::Key::F12},
-                 {SDL_SCANCODE_KP_ENTER, Input::Key::Return}, {SDL_SCANCODE_CAPSLOCK, Input::Key::None}};
-    for (const Case& c : cases) EXPECT_EQ(SdlInput::KeyFor(c.scancode), c.key) << SDL_GetScancodeName(c.scancode);
+    } cases[] = {{SDL_SCANCODE_W, Input::Key::W},
+                 {SDL_SCANCODE_A, Input::Key::A},
+                 {SDL_SCANCODE_Z, Input::Key::Z},
+                 {SDL_SCANCODE_1, Input::Key::Alpha1},
+                 {SDL_SCANCODE_0, Input::Key::Alpha0},
+                 {SDL_SCANCODE_9, Input::Key::Alpha9},
+                 {SDL_SCANCODE_UP, Input::Key::UpArrow},
+                 {SDL_SCANCODE_LEFT, Input::Key::LeftArrow},
+                 {SDL_SCANCODE_ESCAPE, Input::Key::Escape},
+                 {SDL_SCANCODE_F12, Input::Key::F12},
+                 {SDL_SCANCODE_KP_ENTER, Input::Key::Return},
+                 {SDL_SCANCODE_CAPSLOCK, Input::Key::None}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlInput::KeyFor(c.scancode), c.key) << SDL_GetScancodeName(c.scancode);
 }
 
 TEST(SdlInputMapping, StickReadingsLoseTheirDeadZoneAndPointUp) {

@@ -168,7 +168,7 @@ TEST_F(BodyTest, ExplosionPushesBodiesInsideTheRadiusMoreNearTheCentre) {
         const Vec3 v = bodies[i]->Velocity();
         speeds.push_back(glm::length(v));
         if (speeds.back() > 0) {
-            const Vec3 away = glm::normalize(bodies[i]->transform().Position());
+            const Vec3 away = glm::normalize(bodies[i]->GetTransform().Position());
             EXPECT_GT(glm::dot(glm::normalize(v), away), 0.999f) << cases[i].name;
         }
     }

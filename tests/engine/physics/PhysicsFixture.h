@@ -54,7 +54,7 @@ public:
 
 private:
     void Write(const char* what, Collider& other) {
-        if (log) log->push_back(owner().name + " " + what + " " + other.owner().name);
+        if (log) log->push_back(Owner().name + " " + what + " " + other.Owner().name);
     }
 };
 
@@ -128,7 +128,7 @@ protected:
 
     static std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
         std::vector<std::string> out;
-        for (Collider* c : colliders) out.push_back(c->owner().name);
+        for (Collider* c : colliders) out.push_back(c->Owner().name);
         return out;
     }
 

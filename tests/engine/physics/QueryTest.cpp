@@ -87,11 +87,11 @@ TEST_F(QueryTest, SphereCastFindsTheFirstColliderOnTheMask) {
         const bool found = Physics::SphereCast(Vec3(0), c.radius, Vec3(0, 0, 1), hit, c.maxDistance, c.mask);
         const std::string label = std::string(c.expected) + " r" + std::to_string(c.radius);
         if (std::string(c.expected).empty()) {
-            EXPECT_FALSE(found) << label << " hit " << (found ? hit.collider->owner().name : "");
+            EXPECT_FALSE(found) << label << " hit " << (found ? hit.collider->Owner().name : "");
             continue;
         }
         ASSERT_TRUE(found) << label;
-        EXPECT_EQ(hit.collider->owner().name, c.expected) << label;
+        EXPECT_EQ(hit.collider->Owner().name, c.expected) << label;
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << label;
         EXPECT_NEAR(hit.point.z, c.distance + c.radius, 1e-4f) << label;
         EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f) << label;
@@ -131,7 +131,7 @@ TEST_F(QueryTest, SphereCastAgainstEdgesCornersAndSpheres) {
             continue;
         }
         ASSERT_TRUE(found) << c.expected;
-        EXPECT_EQ(hit.collider->owner().name, c.expected);
+        EXPECT_EQ(hit.collider->Owner().name, c.expected);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.expected;
         // The contact lies on the surface, one radius from the sphere's centre at the hit.
         const Vec3 centre = c.origin + c.direction * hit.distance;
@@ -146,7 +146,7 @@ TEST_F(QueryTest, RaycastAndRaycastAll) {
     RaycastHit hit;
     ASSERT_TRUE(
         Physics::Raycast(Vec3(0), Vec3(0, 0, 2), hit));  // the length of the direction does not matter
-    EXPECT_EQ(hit.collider->owner().name, "A");
+    EXPECT_EQ(hit.collider->Owner().name, "A");
     EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 1.4f));
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 1, 0), hit));
@@ -155,7 +155,7 @@ TEST_F(QueryTest, RaycastAndRaycastAll) {
     std::vector<std::string> names;
     std::vector<float> distances;
     for (const RaycastHit& h : Physics::RaycastAll(Vec3(0, 0, 2), Vec3(0, 0, 1))) {
-        names.push_back(h.collider->owner().name);
+        names.push_back(h.collider->Owner().name);
         distances.push_back(h.distance);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"B", "C"})) << "A holds the ray's origin";

@@ -231,8 +231,8 @@ public:
     int enters = 0;
     void OnTriggerEnter(Collider& other) override {
         enters++;
-        other.owner().SetActive(false);
-        Destroy(&other.owner());
+        other.Owner().SetActive(false);
+        Destroy(&other.Owner());
     }
 };
 
@@ -261,7 +261,7 @@ public:
     void OnTriggerEnter(Collider& other) override {
         ContactLog::OnTriggerEnter(other);
         Destroy(this);
-        Destroy(&owner(), 0);
+        Destroy(&Owner(), 0);
     }
 };
 
@@ -361,7 +361,7 @@ TEST_F(TriggerTest, RestingContactEntersOnce) {
     ContactLog* l = Listen(crate);
     Steps(300);
     EXPECT_EQ(l->collisions.size(), 1u);
-    EXPECT_EQ(l->collisions[0].collider->owner().name, "Ground");
+    EXPECT_EQ(l->collisions[0].collider->Owner().name, "Ground");
 }
 
 TEST_F(TriggerTest, BodyObjectHearsEventsOfItsChildColliders) {

@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
 #include "engine/reflect/EventList.h"
+#include "support/TestRegistration.h"
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -29,11 +30,13 @@ struct Part {
 
 class Power : public DataAsset {
 public:
+    static void RegisterType();
     int strength = 0;
 };
 
 class Gadget : public Component {
 public:
+    static void RegisterType();
     int level = 0;
     std::vector<std::string> calls;
     void Toggle() { calls.push_back("Toggle"); }
@@ -48,6 +51,7 @@ public:
 // A subclass: inherits Gadget's fields and methods.
 class TurboGadget : public Gadget {
 public:
+    static void RegisterType();
     float boost = 1;
     float Speed() const { return speed_; }
     void SetSpeed(float s) {
@@ -62,6 +66,7 @@ private:
 
 class Widget : public Component {
 public:
+    static void RegisterType();
     bool flag = false;
     int number = 0;
     float ratio = 0;
@@ -79,13 +84,14 @@ public:
     EventList onUse;
 };
 
-RUBBLE_ENUM(Mood, "Test.Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
 RUBBLE_RECORD(Part, "Test.Part") {
     type.Field("label", &Part::label);
     type.Field("count", &Part::count);
     type.Field("at", &Part::at);
 }
-RUBBLE_TYPE(Power, "Test.Power", DataAsset) { type.Field("strength", &Power::strength); }
+RUBBLE_TYPE(Power, "Test.Power", DataAsset) {
+    type.Field("strength", &Power::strength);
+}
 RUBBLE_TYPE(Gadget, "Gadget", Component) {
     type.Field("level", &Gadget::level);
     type.Method("Toggle", &Gadget::Toggle);
@@ -101,6 +107,7 @@ RUBBLE_TYPE(TurboGadget, "TurboGadget", Gadget) {
     type.Property("speed", &TurboGadget::Speed, &TurboGadget::SetSpeed);
 }
 RUBBLE_TYPE(Widget, "Widget", Component) {
+    RUBBLE_ENUM(Mood, "Test.Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
     type.Field("flag", &Widget::flag);
     type.Field("number", &Widget::number);
     type.Field("ratio", &Widget::ratio);
@@ -118,6 +125,8 @@ RUBBLE_TYPE(Widget, "Widget", Component) {
     type.Field("onUse", &Widget::onUse);
 }
 
+RUBBLE_TEST_TYPES(Part, Power, Gadget, TurboGadget, Widget);
+
 // Resolves paths under one root built in code, and assets from a table.
 class TreeContext : public ReadContext {
 public:
@@ -127,7 +136,7 @@ public:
         if (!root) return nullptr;
         if (path.empty() || path == ".") return root;
         Transform* t = root->transform.Find(path);
-        return t ? &t->owner() : nullptr;
+        return t ? &t->Owner() : nullptr;
     }
     Object* LoadAsset(const std::string& path, const TypeInfo*) override {
         auto it = assets.find(path);
@@ -147,8 +156,8 @@ public:
         if (o == root) return ".";
         std::string path;
         for (const Transform* t = o ? &o->transform : nullptr; t; t = t->Parent()) {
-            if (&t->owner() == root) return path;
-            path = path.empty() ? t->owner().name : t->owner().name + "/" + path;
+            if (&t->Owner() == root) return path;
+            path = path.empty() ? t->Owner().name : t->Owner().name + "/" + path;
         }
         return "";
     }
@@ -233,8 +242,10 @@ TEST_F(ReflectTest, RegistryKnowsClassesBasesFieldsAndMethods) {
     EXPECT_EQ(turbo->TypeName(), "TurboGadget");
 
     std::vector<std::string> order;
-    t->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) { order.push_back(owner.name + "." + f.name); });
-    EXPECT_THAT(order, ElementsAre("Component.enabled", "Gadget.level", "TurboGadget.boost", "TurboGadget.speed"));
+    t->ForEachField(
+        [&](const TypeInfo& owner, const FieldInfo& f) { order.push_back(owner.name + "." + f.name); });
+    EXPECT_THAT(order,
+                ElementsAre("Component.enabled", "Gadget.level", "TurboGadget.boost", "TurboGadget.speed"));
 
     const EnumInfo* e = TypeRegistry::FindEnum(typeid(Mood));
     ASSERT_NE(e, nullptr);
@@ -282,7 +293,8 @@ TEST_F(ReflectTest, ReadErrorsNameTheFileTheJsonPathAndTheProblem) {
         {"onUse", R"([{"target": "Arm", "method": "Toggle"}])", "SceneObject has no method \"Toggle\""},
         {"onUse", R"([{"target": "Leg", "method": "Toggle"}])", "no object at path \"Leg\""},
         {"onUse", R"([{"target": 5, "method": "Toggle"}])", "expected a path to the target object, got 5"},
-        {"onUse", R"([{"target": "Arm/Hand", "component": "Widget", "method": "Toggle"}])", "has no Widget component"},
+        {"onUse", R"([{"target": "Arm/Hand", "component": "Widget", "method": "Toggle"}])",
+         "has no Widget component"},
         {"onUse", R"([{"target": "Arm/Hand", "component": "Gadget", "method": "Add", "arg": "two"}])",
          "expected a whole number"},
     };
@@ -331,20 +343,24 @@ TEST_F(ReflectTest, CopyRemapsReferencesIntoTheCopiedTree) {
     SceneObject* outside = SceneObject::Create("Outside");
     auto* outsideGadget = outside->AddComponent<Gadget>();
     ctx.root = root;
-    ASSERT_TRUE(ReadAll(*widget,
-                        {{"number", 7},
-                         {"label", "w"},
-                         {"target", "Arm"},
-                         {"gadget", {{"ref", "Arm/Hand"}, {"component", "Gadget"}}},
-                         {"part", {{"label", "p"}, {"count", 2}, {"at", "Arm/Hand"}}},
-                         {"parts", Json::array({Json{{"at", "."}}, Json{{"at", "Arm"}}})},
-                         {"ids", {4, 5, 6}},
-                         {"power", "data/power"},
-                         {"onUse", Json::parse(R"([{"target": "Arm/Hand", "component": "Gadget", "method": "Add",
+    ASSERT_TRUE(
+        ReadAll(*widget,
+                {{"number", 7},
+                 {"label", "w"},
+                 {"target", "Arm"},
+                 {"gadget", {{"ref", "Arm/Hand"}, {"component", "Gadget"}}},
+                 {"part", {{"label", "p"}, {"count", 2}, {"at", "Arm/Hand"}}},
+                 {"parts", Json::array({Json{{"at", "."}}, Json{{"at", "Arm"}}})},
+                 {"ids", {4, 5, 6}},
+                 {"power", "data/power"},
+                 {"onUse", Json::parse(R"([{"target": "Arm/Hand", "component": "Gadget", "method": "Add",
                                                      "arg": 1}, {"target": "Arm", "method": "SetActive", "arg": false}])")}},
-                        ctx));
-    widget->onUse.AddBinding({Ref<Object>(outsideGadget), TypeRegistry::Find("Gadget"),
-                              TypeRegistry::Find("Gadget")->FindMethod("Toggle"), {}, false});
+                ctx));
+    widget->onUse.AddBinding({Ref<Object>(outsideGadget),
+                              TypeRegistry::Find("Gadget"),
+                              TypeRegistry::Find("Gadget")->FindMethod("Toggle"),
+                              {},
+                              false});
 
     // A hand-made copy of the tree: Root' / Arm' / Hand'.
     SceneObject* root2 = SceneObject::Create("Root2");
@@ -406,7 +422,8 @@ TEST_F(ReflectTest, EventListCallsRegisteredMethodsInOrderWithTheirArguments) {
     widget->onUse.AddListener([&] { listened++; });
     EXPECT_EQ(widget->onUse.Count(), 11u);
     widget->onUse.Invoke(MethodArg{7});  // the argument of bindings that have none of their own
-    EXPECT_THAT(gadget->calls, ElementsAre("Say hello", "Add 3", "Flag on", "Point Lamp", "Use 9", "Toggle", "Add 7"));
+    EXPECT_THAT(gadget->calls,
+                ElementsAre("Say hello", "Add 3", "Flag on", "Point Lamp", "Use 9", "Toggle", "Add 7"));
     EXPECT_THAT(turbo->calls, ElementsAre("Scale 0.500000"));
     EXPECT_FALSE(lamp->ActiveSelf());
     EXPECT_FALSE(gadget->Enabled());
@@ -422,6 +439,7 @@ TEST_F(ReflectTest, EventListCallsRegisteredMethodsInOrderWithTheirArguments) {
 
     // Written back, the bindings read as they were written.
     Json written = Codec<EventList>::Write(widget->onUse, TreeWriter(root));
-    EXPECT_EQ(written[0], Json::parse(R"({"target": ".", "component": "TurboGadget", "method": "Scale", "arg": 0.5})"))
+    EXPECT_EQ(written[0],
+              Json::parse(R"({"target": ".", "component": "TurboGadget", "method": "Scale", "arg": 0.5})"))
         << "bindings to freed objects are dropped: " << written.dump();
 }

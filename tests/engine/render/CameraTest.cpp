@@ -21,8 +21,8 @@ protected:
         cam->fieldOfView = 60;
     }
     void Pose(const Vec3& position, const Vec3& euler) {
-        cam->transform().SetPosition(position);
-        cam->transform().SetEulerAngles(euler);
+        cam->GetTransform().SetPosition(position);
+        cam->GetTransform().SetEulerAngles(euler);
     }
     float TanHalf() const { return std::tan(cam->fieldOfView * Mathf::DEG2RAD * 0.5f); }
 
@@ -89,7 +89,7 @@ TEST_F(CameraTest, KnownPointsFromMovedAndTurnedCameras) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z);
         Pose(c.position, c.euler);
-        const Transform& tr = cam->transform();
+        const Transform& tr = cam->GetTransform();
         float d = c.rightUpForward.z;
         Vec3 world = c.position + tr.Right() * (c.rightUpForward.x * TanHalf() * cam->Aspect() * d) +
                      tr.Up() * (c.rightUpForward.y * TanHalf() * d) + tr.Forward() * d;
@@ -179,11 +179,11 @@ TEST_F(CameraTest, MainPrefersTheTaggedCameraThenTheFirstEnabled) {
     second->SetEnabled(false);
     EXPECT_EQ(Camera::Main(), cam);
     second->SetEnabled(true);
-    cam->owner().SetActive(false);
+    cam->Owner().SetActive(false);
     EXPECT_EQ(Camera::Main(), second);
     Destroy(other);
     rt.Frame(1 / 60.0f);
     EXPECT_EQ(Camera::Main(), nullptr);
-    cam->owner().SetActive(true);
+    cam->Owner().SetActive(true);
     EXPECT_EQ(Camera::Main(), cam);
 }

@@ -74,12 +74,12 @@ TEST_F(MaterialTest, PropertyBlockOverridesOneRendererOnly) {
 }
 
 TEST_F(MaterialTest, MaterialAccessMakesAnInstanceForThatRendererOnly) {
-    Material* own = left->material();
+    Material* own = left->InstanceMaterial();
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, &track);
     EXPECT_TRUE(left->HasMaterialInstance());
     EXPECT_EQ(left->SharedMaterial(), own);
-    EXPECT_EQ(left->material(), own);  // made once
+    EXPECT_EQ(left->InstanceMaterial(), own);  // made once
     EXPECT_EQ(own->name, "Track (Instance)");
     EXPECT_EQ(own->shader, Material::Shader::Scrolling);
     EXPECT_FLOAT_EQ(own->GetFloat(Material::OFFSET), 0.0f);
@@ -96,7 +96,7 @@ TEST_F(MaterialTest, MaterialAccessMakesAnInstanceForThatRendererOnly) {
     left->SetSharedMaterial(&track);
     EXPECT_FALSE(oldInstance);
     EXPECT_EQ(left->SharedMaterial(), &track);
-    Material* fresh = left->material();
+    Material* fresh = left->InstanceMaterial();
     EXPECT_NE(fresh, &track);
     EXPECT_EQ(fresh->color, track.color);
 }
@@ -106,7 +106,7 @@ TEST_F(MaterialTest, MaterialWithoutSharedMaterialIsAFreshWhiteOne) {
     EXPECT_EQ(bare->SharedMaterial(), nullptr);
     EXPECT_EQ(bare->ResolvedMainColor(), Color::White());
     EXPECT_FLOAT_EQ(bare->ResolvedFloat("_Anything"), 0.0f);
-    Material* m = bare->material();
+    Material* m = bare->InstanceMaterial();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->color, Color::White());
     EXPECT_EQ(bare->SharedMaterial(), m);
@@ -186,7 +186,9 @@ TEST(Material, ContentErrorsNameTheValueAndItsPath) {
     };
     const Case cases[] = {
         {"float table not an object", {{"floats", {1, 2}}}, "/floats: expected an object of named values"},
-        {"float value not a number", {{"floats", {{"_Offset", "fast"}}}}, "/floats/_Offset: expected a number"},
+        {"float value not a number",
+         {{"floats", {{"_Offset", "fast"}}}},
+         "/floats/_Offset: expected a number"},
         {"colour value not a colour", {{"colors", {{"_Emission", true}}}}, "/colors/_Emission"},
         {"unknown shader", {{"shader", "Toon"}}, "/shader: expected one of Material.Shader"},
     };

@@ -187,8 +187,8 @@ TEST_F(ParticleTest, EmitAtPositionWithAndWithoutTheShape) {
             p.shape.radius = 2;
         });
         // The system itself stands elsewhere, turned: the position is a world position.
-        ps->transform().SetPosition({-4, 1, 2});
-        ps->transform().SetEulerAngles({0, 90, 0});
+        ps->GetTransform().SetPosition({-4, 1, 2});
+        ps->GetTransform().SetEulerAngles({0, 90, 0});
         PS::EmitParams params;
         params.position = at;
         params.applyShapeToPosition = c.applyShape;
@@ -290,8 +290,7 @@ TEST_F(ParticleTest, ShapesPlaceAndAimParticles) {
              float tilt = Mathf::Angle(p.velocity, Vec3(0, 0, 1));
              EXPECT_NEAR(tilt, 30 * r, 1e-2f);  // leaning out as far as it starts out
          }},
-        {"no shape: at the origin along +Z",
-         [](PS& p) { p.shape.enabled = false; },
+        {"no shape: at the origin along +Z", [](PS& p) { p.shape.enabled = false; },
          [](const PS::Particle& p) {
              ExpectNear(p.position, Vec3(0));
              ExpectNear(p.velocity, {0, 0, 1});
@@ -330,7 +329,7 @@ TEST_F(ParticleTest, LocalParticlesMoveWithTheObjectWorldOnesStay) {
             p.shape.enabled = false;
         });
         ps->Emit(1);
-        ps->transform().SetPosition({5, 0, 0});
+        ps->GetTransform().SetPosition({5, 0, 0});
         Run(0.1f);
         float x = ps->WorldPosition(ps->Particles().at(0)).x;
         EXPECT_NEAR(x, space == PS::SimulationSpace::Local ? 5.0f : 0.0f, 1e-4f);
@@ -386,12 +385,12 @@ TEST_F(ParticleTest, PlayOnAwakeAndDisabling) {
     Run(0.5f);
     EXPECT_GT(ps->ParticleCount(), 20);
 
-    ps->owner().SetActive(false);
+    ps->Owner().SetActive(false);
     EXPECT_EQ(ps->ParticleCount(), 0);
     EXPECT_FALSE(ps->IsPlaying());
     EXPECT_TRUE(RenderWorld::Get().ParticleSystems().empty());
     EXPECT_TRUE(RenderWorld::Get().Renderers().empty());
-    ps->owner().SetActive(true);
+    ps->Owner().SetActive(true);
     EXPECT_TRUE(ps->IsPlaying());
     EXPECT_FLOAT_EQ(ps->PlaybackTime(), 0);
 }
@@ -435,7 +434,7 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
         Run(1);
         std::vector<Vec3> out;
         for (const PS::Particle& p : ps->Particles()) out.push_back(p.position);
-        ps->owner().SetActive(false);
+        ps->Owner().SetActive(false);
         return out;
     };
     std::vector<Vec3> a = run(), b = run();
@@ -464,14 +463,16 @@ TEST_F(ParticleTest, DesignersCanBindItsMethods) {
 TEST_F(ParticleTest, ReadsItsModulesFromContent) {
     PS* ps = Make();
     rendertest::FieldReader reader;
-    ASSERT_TRUE(reader.Read(*ps, {{"main",
-                                   {{"startLifetime", {1, 2}},
-                                    {"startColor", {{"min", "#FFFFFF"}, {"max", {0.5, 0.5, 0.5, 0}}}},
-                                    {"simulationSpace", "World"},
-                                    {"maxParticles", 50}}},
-                                  {"shape", {{"shapeType", "Sphere"}, {"radius", 3}}},
-                                  {"emission", {{"rateOverTime", 0}, {"bursts", nlohmann::json::array({{{"time", 0.5}, {"count", 4}}})}}},
-                                  {"castShadows", false}}));
+    ASSERT_TRUE(reader.Read(
+        *ps, {{"main",
+               {{"startLifetime", {1, 2}},
+                {"startColor", {{"min", "#FFFFFF"}, {"max", {0.5, 0.5, 0.5, 0}}}},
+                {"simulationSpace", "World"},
+                {"maxParticles", 50}}},
+              {"shape", {{"shapeType", "Sphere"}, {"radius", 3}}},
+              {"emission",
+               {{"rateOverTime", 0}, {"bursts", nlohmann::json::array({{{"time", 0.5}, {"count", 4}}})}}},
+              {"castShadows", false}}));
     EXPECT_EQ(ps->main.startLifetime, Vec2(1, 2));
     EXPECT_FLOAT_EQ(ps->main.startColor.max.a, 0);
     EXPECT_EQ(ps->main.simulationSpace, PS::SimulationSpace::World);

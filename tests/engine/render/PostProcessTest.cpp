@@ -43,7 +43,7 @@ protected:
 
 TEST_F(PostProcessTest, NothingActiveIsNeutral) {
     EXPECT_EQ(PostProcessResolver::Resolve(Vec3(0)), PostProcessSettings());
-    Volume(nullptr, 1);  // no profile
+    Volume(nullptr, 1);        // no profile
     Volume(Profile(2, 0), 0);  // no weight
     EXPECT_EQ(PostProcessResolver::Resolve(Vec3(0)), PostProcessSettings());
 }
@@ -72,12 +72,13 @@ TEST_F(PostProcessTest, GlobalVolumesBlendByWeightInPriorityOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::vector<PostProcessVolume*> made;
-        for (const VolumeSpec& v : c.volumes) made.push_back(Volume(Profile(v.exposure, v.saturation), v.weight, v.priority));
+        for (const VolumeSpec& v : c.volumes)
+            made.push_back(Volume(Profile(v.exposure, v.saturation), v.weight, v.priority));
         PostProcessSettings s = PostProcessResolver::Resolve(Vec3(0));
         EXPECT_NEAR(s.exposure, c.exposure, 1e-5f);
         EXPECT_NEAR(s.saturation, c.saturation, 1e-5f);
         EXPECT_FLOAT_EQ(s.contrast, 1);  // every profile here keeps the neutral contrast
-        for (PostProcessVolume* v : made) v->owner().SetActive(false);
+        for (PostProcessVolume* v : made) v->Owner().SetActive(false);
     }
 }
 
@@ -101,7 +102,7 @@ TEST_F(PostProcessTest, LocalVolumesReachOnlyNearby) {
     v->isGlobal = false;
     v->size = {10, 10, 10};
     v->blendDistance = 4;
-    v->transform().SetPosition({100, 0, 0});
+    v->GetTransform().SetPosition({100, 0, 0});
     struct Case {
         Vec3 point;
         float exposure;
@@ -113,17 +114,18 @@ TEST_F(PostProcessTest, LocalVolumesReachOnlyNearby) {
         {{109, 0, 0}, 0},   // beyond it
         {{0, 0, 0}, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(PostProcessResolver::Resolve(c.point).exposure, c.exposure, 1e-4f);
+    for (const Case& c : cases)
+        EXPECT_NEAR(PostProcessResolver::Resolve(c.point).exposure, c.exposure, 1e-4f);
 }
 
 TEST_F(PostProcessTest, TheFrameViewCarriesTheBlendAtTheCameraWhenTheQualityAllowsIt) {
     ProjectSettings::Reset();
     QualitySettings::Reset();
     auto* cam = SceneObject::Create("Camera")->AddComponent<Camera>();
-    cam->transform().SetPosition({100, 0, 0});
+    cam->GetTransform().SetPosition({100, 0, 0});
     PostProcessVolume* local = Volume(Profile(2, 1), 1);
     local->isGlobal = false;
-    local->transform().SetPosition({100, 0, 0});
+    local->GetTransform().SetPosition({100, 0, 0});
     Volume(Profile(0, 0.5f), 1, -1);  // global, below it
 
     QualitySettings::SetQualityLevel(2);
@@ -132,7 +134,7 @@ TEST_F(PostProcessTest, TheFrameViewCarriesTheBlendAtTheCameraWhenTheQualityAllo
     EXPECT_FLOAT_EQ(view.post.exposure, 2);
     EXPECT_FLOAT_EQ(view.post.saturation, 1);
 
-    cam->transform().SetPosition({0, 0, 0});  // outside the local one
+    cam->GetTransform().SetPosition({0, 0, 0});  // outside the local one
     view = RenderSystem::BuildView();
     EXPECT_FLOAT_EQ(view.post.exposure, 0);
     EXPECT_FLOAT_EQ(view.post.saturation, 0.5f);

@@ -36,7 +36,7 @@ MeshRenderer* Cube(const char* name, const Vec3& at) {
 
 std::vector<std::string> Names(const std::vector<Renderer*>& rs) {
     std::vector<std::string> out;
-    for (Renderer* r : rs) out.push_back(r->owner().name);
+    for (Renderer* r : rs) out.push_back(r->Owner().name);
     return out;
 }
 
@@ -52,9 +52,9 @@ TEST(RenderWorld, ListsLiveEnabledRenderersInCreationOrder) {
 
     // Switched off and back on, a renderer returns to its place, not the end.
     a->SetEnabled(false);
-    b->owner().SetActive(false);
+    b->Owner().SetActive(false);
     EXPECT_EQ(Names(world.Renderers()), (std::vector<std::string>{"C"}));
-    b->owner().SetActive(true);
+    b->Owner().SetActive(true);
     a->SetEnabled(true);
     EXPECT_EQ(Names(world.Renderers()), (std::vector<std::string>{"A", "B", "C"}));
 
@@ -68,7 +68,7 @@ TEST(RenderWorld, ListsLiveEnabledRenderersInCreationOrder) {
     EXPECT_EQ(Names(world.Renderers()), (std::vector<std::string>{"A", "B", "C", "D"}));
 
     // Destroyed: gone after the frame; a removed component too.
-    Destroy(&b->owner());
+    Destroy(&b->Owner());
     Destroy(c);
     EXPECT_EQ(world.Renderers().size(), 4u);  // deferred to the end of the frame
     rt.Frame(1 / 60.0f);
@@ -95,7 +95,7 @@ TEST(RenderWorld, EverythingLeavesWhenTheRuntimeEnds) {
         SceneObject::Create("FX")->AddComponent<ParticleSystem>();
         SceneObject::Create("Outline")->AddComponent<OutlineEffect>();
         SceneObject::Create("Hi")->AddComponent<HighlightEffect>();
-        rt.MarkSurvivor(&Cube("Kept", Vec3(0))->owner());
+        rt.MarkSurvivor(&Cube("Kept", Vec3(0))->Owner());
         EXPECT_EQ(RenderWorld::Get().Renderers().size(), 3u);
     }
     const RenderWorld& w = RenderWorld::Get();
@@ -127,7 +127,8 @@ protected:
     void SetUp() override {
         ProjectSettings::Reset();
         QualitySettings::Reset();
-        backend = static_cast<NullRenderBackend*>(RenderBackend::Install(std::make_unique<NullRenderBackend>()));
+        backend =
+            static_cast<NullRenderBackend*>(RenderBackend::Install(std::make_unique<NullRenderBackend>()));
         cam = SceneObject::Create("Camera")->AddComponent<Camera>();
     }
     void TearDown() override {
@@ -161,8 +162,8 @@ TEST_F(NullBackendTest, CountsWhatTheCameraWouldSee) {
     fx->Emit(4);
     SceneObject::Create("Idle FX")->AddComponent<ParticleSystem>()->main.playOnAwake = false;
     SceneObject::Create("Sun")->AddComponent<Light>();
-    Cube("Outlined", {0, 0, 10})->owner().AddComponent<OutlineEffect>();
-    auto* hi = Cube("Highlighted", {0, 0, 10})->owner().AddComponent<HighlightEffect>();
+    Cube("Outlined", {0, 0, 10})->Owner().AddComponent<OutlineEffect>();
+    auto* hi = Cube("Highlighted", {0, 0, 10})->Owner().AddComponent<HighlightEffect>();
 
     const auto& f = Frame();
     EXPECT_TRUE(f.hasCamera);
@@ -207,7 +208,7 @@ TEST_F(NullBackendTest, WithoutACameraNothingIsDrawn) {
 TEST_F(NullBackendTest, TheViewFollowsScreenQualityAndCamera) {
     Screen::SetSize(800, 600);
     cam->backgroundColor = Color(0, 1, 0);
-    cam->transform().SetPosition({1, 2, 3});
+    cam->GetTransform().SetPosition({1, 2, 3});
     QualitySettings::SetQualityLevel(0);  // render scale 0.75
     RenderView v = RenderSystem::BuildView();
     EXPECT_EQ(v.camera, cam);

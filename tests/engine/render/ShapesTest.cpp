@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -90,10 +90,14 @@ TEST(WorldText, TheAnchorPlacesTheTextBlock) {
         float x, y;  // lower-left corner of the block
     };
     const Case cases[] = {
-        {WorldText::Anchor::UpperLeft, 0, -h},          {WorldText::Anchor::UpperCenter, -w / 2, -h},
-        {WorldText::Anchor::UpperRight, -w, -h},        {WorldText::Anchor::MiddleLeft, 0, -h / 2},
-        {WorldText::Anchor::MiddleCenter, -w / 2, -h / 2}, {WorldText::Anchor::MiddleRight, -w, -h / 2},
-        {WorldText::Anchor::LowerLeft, 0, 0},           {WorldText::Anchor::LowerCenter, -w / 2, 0},
+        {WorldText::Anchor::UpperLeft, 0, -h},
+        {WorldText::Anchor::UpperCenter, -w / 2, -h},
+        {WorldText::Anchor::UpperRight, -w, -h},
+        {WorldText::Anchor::MiddleLeft, 0, -h / 2},
+        {WorldText::Anchor::MiddleCenter, -w / 2, -h / 2},
+        {WorldText::Anchor::MiddleRight, -w, -h / 2},
+        {WorldText::Anchor::LowerLeft, 0, 0},
+        {WorldText::Anchor::LowerCenter, -w / 2, 0},
         {WorldText::Anchor::LowerRight, -w, 0},
     };
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/reflect/Codec.h"
 #include "engine/scene/SceneManager.h"
+#include "support/TestRegistration.h"
 
 using namespace engine;
 using namespace core_test;
@@ -27,6 +28,7 @@ namespace scene_test {
 // A cross-root reference, resolved when the scene loads.
 class Link : public Component {
 public:
+    static void RegisterType();
     Ref<SceneObject> to;
 };
 
@@ -39,9 +41,23 @@ public:
     }
 };
 
-RUBBLE_TYPE(Rec, "Rec", Component) { type.Field("value", &Rec::value); }
+}  // namespace scene_test
+
+// The recorders of the core tests, made loadable from scene files.
+namespace core_test {
+RUBBLE_TYPE(Rec, "Rec", Component) {
+    type.Field("value", &Rec::value);
+}
 RUBBLE_TYPE(FrameRec, "FrameRec", Rec) {}
-RUBBLE_TYPE(Link, "Link", Component) { type.Field("to", &Link::to); }
+}  // namespace core_test
+
+namespace scene_test {
+
+RUBBLE_TYPE(Link, "Link", Component) {
+    type.Field("to", &Link::to);
+}
+
+RUBBLE_TEST_TYPES(Rec, FrameRec, Link);
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -96,8 +112,8 @@ TEST_F(SceneTest, LoadingCreatesDepthFirstInFileOrder) {
     // Object before children, components in order, each OnEnable right after its OnCreate; the
     // inactive A2 waits.
     EXPECT_THAT(Events(), ElementsAre("A.0 create", "A.0 enable", "A.1 create", "A.1 enable", "A1.0 create",
-                                      "A1.0 enable", "A1a.0 create", "A1a.0 enable", "A3.0 create", "A3.0 enable",
-                                      "B.0 create", "B.0 enable"));
+                                      "A1.0 enable", "A1a.0 create", "A1a.0 enable", "A3.0 create",
+                                      "A3.0 enable", "B.0 create", "B.0 enable"));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Order");
     EXPECT_EQ(SceneManager::ActiveScenePath(), "scenes/order");
     EXPECT_EQ(rt->ActiveScene().ObjectCount(), 6u);
@@ -117,12 +133,12 @@ TEST_F(SceneTest, LoadedComponentsStartInTheFirstFrameSpawnedOnesInTheNext) {
     FrameRec* spawned = nullptr;
     b->onFrame = [&](FrameRec& self) {
         if (Time::FrameCount() != 1) return;
-        SceneObject* s = Spawn(shot, Vec3(1, 0, 0), Quat(1, 0, 0, 0), &self.transform());
+        SceneObject* s = Spawn(shot, Vec3(1, 0, 0), Quat(1, 0, 0, 0), &self.GetTransform());
         spawned = s->GetComponent<FrameRec>();
         // Inside the call: created and enabled, children too, not started.
         EXPECT_EQ(spawned->creates, 1);
         EXPECT_EQ(spawned->enables, 1);
-        EXPECT_EQ(s->transform.Find("Trail")->owner().GetComponent<Rec>()->creates, 1);
+        EXPECT_EQ(s->transform.Find("Trail")->Owner().GetComponent<Rec>()->creates, 1);
         EXPECT_EQ(spawned->starts, 0);
         EXPECT_EQ(spawned->value, 5) << "template fields are set before OnCreate";
         spawned->value = 6;  // the spawner's own setting, seen by OnStart
@@ -233,12 +249,13 @@ TEST_F(SceneTest, SurvivorsOutliveSwitchesAndTheirRefsStayValid) {
     ASSERT_NE(keeper, nullptr);
     SceneObject* plucked = SceneObject::Create("Plucked", &Find("A")->transform);
     plucked->AddComponent<Rec>();
-    SceneManager::DontDestroyOnLoad(keeper);
-    SceneManager::DontDestroyOnLoad(plucked);
+    SceneManager::MarkSurvivor(keeper);
+    SceneManager::MarkSurvivor(plucked);
     EXPECT_EQ(plucked->transform.Parent(), nullptr);
     EXPECT_EQ(keeper->GetScene(), &rt->SurvivorScene());
-    EXPECT_EQ(keeper->transform.Find("Part")->owner().GetScene(), &rt->SurvivorScene());
-    Ref<SceneObject> keeperRef(keeper), partRef(&keeper->transform.Find("Part")->owner()), pluckedRef(plucked);
+    EXPECT_EQ(keeper->transform.Find("Part")->Owner().GetScene(), &rt->SurvivorScene());
+    Ref<SceneObject> keeperRef(keeper), partRef(&keeper->transform.Find("Part")->Owner()),
+        pluckedRef(plucked);
     Ref<Rec> keeperRec(keeper->GetComponent<Rec>());
     Ref<SceneObject> oldA(Find("A"));
     Events().clear();

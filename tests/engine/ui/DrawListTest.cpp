@@ -91,10 +91,10 @@ TEST_F(DrawListTest, SimpleQuadUvsPutTheTextureTopAtTheTop) {
 
 TEST_F(DrawListTest, GroupsMasksAndOrder) {
     RectTransform* panel = Widget("Panel", {400, 400});
-    panel->owner().AddComponent<CanvasGroup>()->alpha = 0.5f;
-    panel->owner().AddComponent<RectMask2D>();
-    Image* back = ImageWidget("Back", {1000, 100}, {0, 0}, &panel->transform());
-    Image* front = ImageWidget("Front", {50, 50}, {0, 0}, &panel->transform());
+    panel->Owner().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    panel->Owner().AddComponent<RectMask2D>();
+    Image* back = ImageWidget("Back", {1000, 100}, {0, 0}, &panel->GetTransform());
+    Image* front = ImageWidget("Front", {50, 50}, {0, 0}, &panel->GetTransform());
     back->color = Color(0, 0, 1, 1);
     front->color = Color(0, 1, 0, 0.5f);
     Image* hidden = ImageWidget("Hidden", {50, 50});
@@ -112,7 +112,7 @@ TEST_F(DrawListTest, GroupsMasksAndOrder) {
 
 TEST_F(DrawListTest, TextDrawsGlyphsFromTheAtlas) {
     if (!Font::Default()) GTEST_SKIP() << "DejaVuSans is not installed";
-    Text* t = Widget("Label", {400, 100})->owner().AddComponent<Text>();
+    Text* t = Widget("Label", {400, 100})->Owner().AddComponent<Text>();
     t->text = "A <color=#FF0000>B</color>";
     t->fontSize = 30;
     engine::Screen::SetSize(540, 960);  // half scale: glyphs are baked at 15 pixels

@@ -19,8 +19,8 @@ protected:
         // Two overlapping widgets; B comes later, so it is drawn on top.
         a_ = ImageWidget("A", {400, 400}, {0, 0});
         b_ = ImageWidget("B", {400, 400}, {200, 0});
-        ra_ = a_->owner().AddComponent<Recorder>();
-        rb_ = b_->owner().AddComponent<Recorder>();
+        ra_ = a_->Owner().AddComponent<Recorder>();
+        rb_ = b_->Owner().AddComponent<Recorder>();
         ra_->log = rb_->log = &log_;
         Frame();
     }
@@ -48,20 +48,23 @@ TEST_F(PointerEvents, HitTestPicksTheTopmostTarget) {
         {"outside both", nullptr, {540, 100}, ""},
         {"B not a raycast target", [](PointerEvents& t) { t.b_->raycastTarget = false; }, {660, 960}, "A"},
         {"B disabled", [](PointerEvents& t) { t.b_->SetEnabled(false); }, {660, 960}, "A"},
-        {"B inactive", [](PointerEvents& t) { t.b_->owner().SetActive(false); }, {660, 960}, "A"},
+        {"B inactive", [](PointerEvents& t) { t.b_->Owner().SetActive(false); }, {660, 960}, "A"},
         {"transparent group that blocks nothing",
          [](PointerEvents& t) {
-             auto* g = t.b_->owner().AddComponent<CanvasGroup>();
+             auto* g = t.b_->Owner().AddComponent<CanvasGroup>();
              g->alpha = 0;
              g->blocksRaycasts = false;
          },
          {660, 960},
          "A"},
         {"transparent group that still blocks",
-         [](PointerEvents& t) { t.b_->owner().AddComponent<CanvasGroup>()->alpha = 0; },
+         [](PointerEvents& t) { t.b_->Owner().AddComponent<CanvasGroup>()->alpha = 0; },
          {660, 960},
          "B"},
-        {"A moved on top", [](PointerEvents& t) { t.a_->transform().SetAsLastSibling(); }, {660, 960}, "A"},
+        {"A moved on top",
+         [](PointerEvents& t) { t.a_->GetTransform().SetAsLastSibling(); },
+         {660, 960},
+         "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,32 +86,32 @@ TEST_F(PointerEvents, RaycastAllListsTopmostFirstAndGroupsApplyToDescendants) {
 
     // A group high up lets raycasts through for everything below it.
     RectTransform* panel = Widget("Panel", {1080, 1920});
-    Image* inner = ImageWidget("Inner", {100, 100}, {0, 0}, &panel->transform());
-    auto* group = panel->owner().AddComponent<CanvasGroup>();
+    Image* inner = ImageWidget("Inner", {100, 100}, {0, 0}, &panel->GetTransform());
+    auto* group = panel->Owner().AddComponent<CanvasGroup>();
     Frame();
-    EXPECT_EQ(EventSystem::Raycast({500, 960}), &inner->owner());
+    EXPECT_EQ(EventSystem::Raycast({500, 960}), &inner->Owner());
     group->blocksRaycasts = false;
     Frame();
     EXPECT_EQ(EventSystem::Raycast({500, 960})->name, "A");
     // A group that ignores its parents starts over.
-    auto* innerGroup = inner->owner().AddComponent<CanvasGroup>();
+    auto* innerGroup = inner->Owner().AddComponent<CanvasGroup>();
     innerGroup->ignoreParentGroups = true;
     Frame();
-    EXPECT_EQ(EventSystem::Raycast({500, 960}), &inner->owner());
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->owner()), 1.0f);
+    EXPECT_EQ(EventSystem::Raycast({500, 960}), &inner->Owner());
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->Owner()), 1.0f);
     group->alpha = 0.5f;
     innerGroup->ignoreParentGroups = false;
     innerGroup->alpha = 0.5f;
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->owner()), 0.25f);
-    EXPECT_FALSE(CanvasGroup::BlocksRaycasts(inner->owner()));
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->Owner()), 0.25f);
+    EXPECT_FALSE(CanvasGroup::BlocksRaycasts(inner->Owner()));
 }
 
 TEST_F(PointerEvents, MaskClipsThePointer) {
     RectTransform* view = Widget("View", {200, 200}, {0, -600});
-    view->owner().AddComponent<RectMask2D>();
-    Image* item = ImageWidget("Item", {200, 600}, {0, 0}, &view->transform());
+    view->Owner().AddComponent<RectMask2D>();
+    Image* item = ImageWidget("Item", {200, 600}, {0, 0}, &view->GetTransform());
     Frame();
-    EXPECT_EQ(EventSystem::Raycast({540, 360}), &item->owner());  // inside the view
+    EXPECT_EQ(EventSystem::Raycast({540, 360}), &item->Owner());  // inside the view
     EXPECT_EQ(EventSystem::Raycast({540, 560}), nullptr);         // on the item, outside the view
 }
 
@@ -178,8 +181,8 @@ TEST_F(PointerEvents, UnscaledTimeCountsForDoubleClicks) {
 
 TEST_F(PointerEvents, EventsBubbleToTheNearestHandler) {
     RectTransform* button = Widget("Button", {300, 300}, {0, -600});
-    auto* click = button->owner().AddComponent<uitest::ClickOnly>();
-    Image* icon = ImageWidget("Icon", {100, 100}, {0, 0}, &button->transform());
+    auto* click = button->Owner().AddComponent<uitest::ClickOnly>();
+    Image* icon = ImageWidget("Icon", {100, 100}, {0, 0}, &button->GetTransform());
     Frame();
     Tap({540, 360});
     EXPECT_EQ(click->clicks, 1);
@@ -196,16 +199,16 @@ TEST_F(PointerEvents, EnterAndExitWalkTheChainOfObjects) {
         void OnPointerMove(PointerEventData&) override { ++moves; }
     };
     Image* button = ImageWidget("Button", {300, 300}, {0, -600});
-    Image* icon = ImageWidget("Icon", {100, 100}, {0, 0}, &button->transform());
-    button->owner().AddComponent<Recorder>()->log = &log_;
-    icon->owner().AddComponent<Recorder>()->log = &log_;
-    auto* mover = button->owner().AddComponent<Mover>();
+    Image* icon = ImageWidget("Icon", {100, 100}, {0, 0}, &button->GetTransform());
+    button->Owner().AddComponent<Recorder>()->log = &log_;
+    icon->Owner().AddComponent<Recorder>()->log = &log_;
+    auto* mover = button->Owner().AddComponent<Mover>();
     Frame();
     Input::PointerMove({540, 360});  // on the icon
     Frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"enter:Icon", "enter:Button"}));
     ASSERT_EQ(EventSystem::Pointer().hovered.size(), 3u);  // icon, button, canvas
-    EXPECT_EQ(EventSystem::Pointer().hovered[0].Get(), &icon->owner());
+    EXPECT_EQ(EventSystem::Pointer().hovered[0].Get(), &icon->Owner());
     log_.clear();
     Input::PointerMove({660, 360});  // still on the button, off the icon
     Frame();
@@ -220,10 +223,10 @@ TEST_F(PointerEvents, EnterAndExitWalkTheChainOfObjects) {
 TEST_F(PointerEvents, DragTakesThePressAwayFromTheButtonBelow) {
     // A scrolling panel under the buttons: a drag that starts on a button belongs to the panel.
     RectTransform* panel = Widget("Panel", {1080, 1920});
-    panel->transform().SetAsFirstSibling();
-    auto* drag = panel->owner().AddComponent<uitest::DragRecorder>();
+    panel->GetTransform().SetAsFirstSibling();
+    auto* drag = panel->Owner().AddComponent<uitest::DragRecorder>();
     drag->log = &log_;
-    a_->transform().SetParent(&panel->transform(), true);
+    a_->GetTransform().SetParent(&panel->GetTransform(), true);
     Frame();
     Input::PointerDown(onlyA);
     Frame();
@@ -241,9 +244,9 @@ TEST_F(PointerEvents, DragTakesThePressAwayFromTheButtonBelow) {
 
 TEST_F(PointerEvents, AHandlerDestroyingItsObjectIsSafe) {
     struct SelfDestruct : Component, IPointerDownHandler {
-        void OnPointerDown(PointerEventData&) override { Destroy(&owner()); }
+        void OnPointerDown(PointerEventData&) override { Destroy(&Owner()); }
     };
-    a_->owner().AddComponent<SelfDestruct>();
+    a_->Owner().AddComponent<SelfDestruct>();
     Tap(onlyA);
     Frame();
     EXPECT_EQ(EventSystem::Raycast(onlyA), nullptr);
@@ -254,7 +257,7 @@ TEST_F(PointerEvents, HoverFollowsWidgetsMovingUnderAStillPointer) {
     Input::PointerMove(overlap);
     Frame();
     log_.clear();
-    b_->owner().SetActive(false);
+    b_->Owner().SetActive(false);
     Frame();
     Frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"enter:A"}));

@@ -47,7 +47,7 @@ TEST_P(RectLayout, NestedAnchorsAndPivotsAtTwoScreenSizes) {
     RectTransform* panel = Widget("Panel", {-100, -100});
     panel->anchorMin = {0, 0};
     panel->anchorMax = {1, 0.5f};
-    RectTransform* child = Widget("Child", c.sizeDelta, c.anchoredPosition, &panel->transform());
+    RectTransform* child = Widget("Child", c.sizeDelta, c.anchoredPosition, &panel->GetTransform());
     child->anchorMin = c.anchorMin;
     child->anchorMax = c.anchorMax;
     child->pivot = c.pivot;
@@ -102,7 +102,7 @@ TEST_F(RectTransformTest, CanvasScalesByWidthHeightOrABlend) {
         const Vec2 size = canvas_->Size();
         EXPECT_NEAR(size.x * c.scale, static_cast<float>(c.w), 0.01f);
         EXPECT_NEAR(size.y * c.scale, static_cast<float>(c.h), 0.01f);
-        ExpectRectNear(canvas_->rectTransform()->ScreenRect(),
+        ExpectRectNear(canvas_->GetRectTransform()->ScreenRect(),
                        {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, 0.05f);
     }
 }
@@ -122,32 +122,32 @@ TEST_F(RectTransformTest, AnchoredPositionAndTransformStayInStep) {
     r->anchorMin = r->anchorMax = {0, 0};
     Frame();
     // Anchored at the canvas's bottom-left corner; the canvas's pivot is its centre.
-    EXPECT_EQ(r->transform().LocalPosition(), Vec3(-540 + 10, -960 + 20, 0));
-    EXPECT_EQ(Vec2(r->transform().Position()), Vec2(10, 20));
+    EXPECT_EQ(r->GetTransform().LocalPosition(), Vec3(-540 + 10, -960 + 20, 0));
+    EXPECT_EQ(Vec2(r->GetTransform().Position()), Vec2(10, 20));
 
     // Moving the transform (as a position tween does) is read back as the anchored position.
-    r->transform().SetLocalPosition({-500, -900, 3});
+    r->GetTransform().SetLocalPosition({-500, -900, 3});
     EXPECT_EQ(r->AnchoredPosition(), Vec2(40, 60));
     Frame();
-    EXPECT_EQ(r->transform().LocalPosition(), Vec3(-500, -900, 3));
+    EXPECT_EQ(r->GetTransform().LocalPosition(), Vec3(-500, -900, 3));
 
     // Writing the anchored position moves the transform at once (z kept).
     r->SetAnchoredPosition({0, 0});
-    EXPECT_EQ(r->transform().LocalPosition(), Vec3(-540, -960, 3));
+    EXPECT_EQ(r->GetTransform().LocalPosition(), Vec3(-540, -960, 3));
     // A plain field write is picked up by the next pass, and wins over a transform move.
     r->anchoredPosition = {5, 5};
-    r->transform().SetLocalPosition({0, 0, 0});
+    r->GetTransform().SetLocalPosition({0, 0, 0});
     Frame();
-    EXPECT_EQ(r->transform().LocalPosition(), Vec3(-535, -955, 0));
+    EXPECT_EQ(r->GetTransform().LocalPosition(), Vec3(-535, -955, 0));
     // A parent that changes size moves anchored children with it.
     r->anchorMin = r->anchorMax = {1, 1};
     Frame();
-    EXPECT_EQ(Vec2(r->transform().Position()), Vec2(1085, 1925));
+    EXPECT_EQ(Vec2(r->GetTransform().Position()), Vec2(1085, 1925));
 }
 
 TEST_F(RectTransformTest, OffsetsAndSizeHelpers) {
     RectTransform* parent = Widget("P", {400, 200});
-    RectTransform* r = Widget("C", {0, 0}, {0, 0}, &parent->transform());
+    RectTransform* r = Widget("C", {0, 0}, {0, 0}, &parent->GetTransform());
     r->StretchToParent();
     r->SetOffsetMin({10, 20});
     r->SetOffsetMax({-30, -40});
@@ -164,13 +164,13 @@ TEST_F(RectTransformTest, OffsetsAndSizeHelpers) {
 
 TEST_F(RectTransformTest, WorldCornersFollowScaleAndRotation) {
     RectTransform* r = Widget("W", {200, 100});
-    r->transform().SetLocalScale({2, 2, 1});
+    r->GetTransform().SetLocalScale({2, 2, 1});
     Vec3 corners[4];
     r->GetWorldCorners(corners);
     EXPECT_EQ(corners[0], Vec3(540 - 200, 960 - 100, 0));
     EXPECT_EQ(corners[2], Vec3(540 + 200, 960 + 100, 0));
-    r->transform().SetLocalScale({1, 1, 1});
-    r->transform().SetLocalEulerAngles({0, 0, 90});
+    r->GetTransform().SetLocalScale({1, 1, 1});
+    r->GetTransform().SetLocalEulerAngles({0, 0, 90});
     const UiRect screen = r->ScreenRect();
     EXPECT_NEAR(screen.width, 100, 0.01f);
     EXPECT_NEAR(screen.height, 200, 0.01f);
@@ -200,7 +200,7 @@ TEST_F(RectTransformTest, ScreenPointToLocalPoint) {
     Vec2 unused;
     EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(nullptr, {0, 0}, unused));
     // Seen edge-on there is no point to give.
-    r->transform().SetLocalEulerAngles({0, 90, 0});
+    r->GetTransform().SetLocalEulerAngles({0, 90, 0});
     EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*r, {320, 480}, unused));
 }
 
@@ -208,11 +208,11 @@ TEST_F(RectTransformTest, ObjectsOutsideACanvasOrInactiveAreNotLaidOut) {
     RectTransform* loose = SceneObject::Create("Loose")->AddComponent<RectTransform>();
     loose->anchoredPosition = {7, 8};
     RectTransform* hidden = Widget("Hidden", {10, 10}, {30, 30});
-    hidden->owner().SetActive(false);
+    hidden->Owner().SetActive(false);
     Frame();
     // On-demand queries still work for both.
     EXPECT_EQ(loose->AnchoredPosition(), Vec2(7, 8));
-    EXPECT_EQ(loose->transform().LocalPosition(), Vec3(7, 8, 0));
+    EXPECT_EQ(loose->GetTransform().LocalPosition(), Vec3(7, 8, 0));
     EXPECT_TRUE(UiSystem::Graphics().empty());
 }
 

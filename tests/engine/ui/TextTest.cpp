@@ -84,7 +84,7 @@ TEST(MarkupStrip, RemovesOnlyRealTags) {
 class TextLayout : public uitest::UiTest {
 protected:
     Text* Label(const std::string& s, Vec2 size) {
-        Text* t = Widget("Label", size)->owner().AddComponent<Text>();
+        Text* t = Widget("Label", size)->Owner().AddComponent<Text>();
         t->text = s;
         t->fontSize = 20;
         return t;
@@ -171,7 +171,7 @@ TEST_F(TextLayout, NewlinesAndTruncation) {
     Text* t = Label("one\ntwo\nthree", {500, 1000});
     EXPECT_EQ(t->Lines().size(), 3u);
     // A box two lines high keeps two; overflow keeps them all.
-    RectTransform* r = t->rectTransform();
+    RectTransform* r = t->GetRectTransform();
     r->sizeDelta.y = Font::Default()->LineHeight(20) * 2 + 2;
     EXPECT_EQ(t->Lines().size(), 2u);
     t->verticalOverflow = Text::VerticalWrapMode::Overflow;

@@ -8,11 +8,11 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 
 namespace uitest {
@@ -47,7 +47,7 @@ protected:
     }
     engine::Image* ImageWidget(const std::string& name, engine::Vec2 size, engine::Vec2 pos = {0, 0},
                                engine::Transform* parent = nullptr) {
-        return Widget(name, size, pos, parent)->owner().AddComponent<engine::Image>();
+        return Widget(name, size, pos, parent)->Owner().AddComponent<engine::Image>();
     }
     void Frame() { rt_->Frame(1.0f / 60.0f); }
     void Tap(engine::Vec2 p) {
@@ -73,7 +73,7 @@ struct Recorder : engine::Component,
     std::vector<int> clickCounts;
 
     void Add(const char* what) {
-        if (log) log->push_back(std::string(what) + ":" + owner().name);
+        if (log) log->push_back(std::string(what) + ":" + Owner().name);
     }
     void OnPointerEnter(engine::PointerEventData&) override { Add("enter"); }
     void OnPointerExit(engine::PointerEventData&) override { Add("exit"); }
@@ -92,11 +92,11 @@ struct DragRecorder : engine::Component,
                       engine::IEndDragHandler {
     std::vector<std::string>* log = nullptr;
     void Add(const char* what) {
-        if (log) log->push_back(std::string(what) + ":" + owner().name);
+        if (log) log->push_back(std::string(what) + ":" + Owner().name);
     }
     void OnBeginDrag(engine::PointerEventData&) override { Add("begindrag"); }
     void OnDrag(engine::PointerEventData&) override {
-        if (log && (log->empty() || log->back() != "drag:" + owner().name)) Add("drag");
+        if (log && (log->empty() || log->back() != "drag:" + Owner().name)) Add("drag");
     }
     void OnEndDrag(engine::PointerEventData&) override { Add("enddrag"); }
 };

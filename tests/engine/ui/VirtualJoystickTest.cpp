@@ -13,11 +13,11 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         Image* area = ImageWidget("Joystick", {0, 0});
-        area->rectTransform()->StretchToParent();
+        area->GetRectTransform()->StretchToParent();
         area->color = Color::Clear();
-        background_ = Widget("Background", {200, 200}, {0, 0}, &area->transform());
-        handle_ = Widget("Handle", {80, 80}, {0, 0}, &background_->transform());
-        stick_ = area->owner().AddComponent<VirtualJoystick>();
+        background_ = Widget("Background", {200, 200}, {0, 0}, &area->GetTransform());
+        handle_ = Widget("Handle", {80, 80}, {0, 0}, &background_->GetTransform());
+        stick_ = area->Owner().AddComponent<VirtualJoystick>();
         stick_->background = background_;
         stick_->handle = handle_;
         stick_->onDirection = [this](Vec2 d) { reports_.push_back(d); };

@@ -19,11 +19,11 @@ using SliderTest = uitest::UiTest;
 
 TEST_F(SliderTest, ValueDrivesTheFill) {
     RectTransform* bar = Widget("Bar", {400, 40});
-    RectTransform* area = Widget("Fill Area", {0, 0}, {0, 0}, &bar->transform());
+    RectTransform* area = Widget("Fill Area", {0, 0}, {0, 0}, &bar->GetTransform());
     area->StretchToParent();
-    RectTransform* fill = Widget("Fill", {0, 0}, {0, 0}, &area->transform());
+    RectTransform* fill = Widget("Fill", {0, 0}, {0, 0}, &area->GetTransform());
     fill->sizeDelta = Vec2(0);
-    auto* slider = bar->owner().AddComponent<Slider>();
+    auto* slider = bar->Owner().AddComponent<Slider>();
     slider->fillRect = fill;
     int changes = 0;
     slider->onValueChanged.AddListener([&] { ++changes; });
@@ -61,18 +61,18 @@ TEST_F(SliderTest, ValueDrivesTheFill) {
 
 TEST_F(SliderTest, AFilledImageFillGetsTheAmount) {
     RectTransform* bar = Widget("Bar", {400, 40});
-    Image* fill = ImageWidget("Fill", {400, 40}, {0, 0}, &bar->transform());
+    Image* fill = ImageWidget("Fill", {400, 40}, {0, 0}, &bar->GetTransform());
     fill->type = Image::Type::Filled;
-    auto* slider = bar->owner().AddComponent<Slider>();
-    slider->fillRect = fill->rectTransform();
+    auto* slider = bar->Owner().AddComponent<Slider>();
+    slider->fillRect = fill->GetRectTransform();
     slider->SetValue(0.3f);
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.3f);
-    EXPECT_EQ(fill->rectTransform()->anchorMax, Vec2(1, 1));
+    EXPECT_EQ(fill->GetRectTransform()->anchorMax, Vec2(1, 1));
 }
 
 TEST_F(SliderTest, DraggingSetsTheValue) {
     Image* bar = ImageWidget("Bar", {400, 40});
-    auto* slider = bar->owner().AddComponent<Slider>();
+    auto* slider = bar->Owner().AddComponent<Slider>();
     Frame();
     Input::PointerDown({440, 960});  // a quarter of the way along (the bar spans 340..740)
     Frame();
@@ -101,7 +101,7 @@ class RowLayout : public uitest::UiTest, public ::testing::WithParamInterface<Ro
 TEST_P(RowLayout, PlacesChildren) {
     const RowCase& c = GetParam();
     RectTransform* row = Widget("Row", {500, 100});
-    auto* group = row->owner().AddComponent<HorizontalLayoutGroup>();
+    auto* group = row->Owner().AddComponent<HorizontalLayoutGroup>();
     group->padding = {10, 20, 5, 15};
     group->spacing = 10;
     group->childAlignment = c.alignment;
@@ -112,14 +112,15 @@ TEST_P(RowLayout, PlacesChildren) {
     const float prefer[] = {100, 50, 80};
     std::vector<RectTransform*> items;
     for (int i = 0; i < 3; ++i) {
-        RectTransform* item = Widget("Item" + std::to_string(i), {prefer[i], 40}, {0, 0}, &row->transform());
-        item->owner().AddComponent<LayoutElement>()->preferredWidth = prefer[i];
+        RectTransform* item =
+            Widget("Item" + std::to_string(i), {prefer[i], 40}, {0, 0}, &row->GetTransform());
+        item->Owner().AddComponent<LayoutElement>()->preferredWidth = prefer[i];
         items.push_back(item);
     }
     // An inactive child and one that ignores layout take no place.
-    Widget("Hidden", {999, 40}, {0, 0}, &row->transform())->owner().SetActive(false);
-    Widget("Free", {999, 40}, {0, 0}, &row->transform())
-        ->owner()
+    Widget("Hidden", {999, 40}, {0, 0}, &row->GetTransform())->Owner().SetActive(false);
+    Widget("Free", {999, 40}, {0, 0}, &row->GetTransform())
+        ->Owner()
         .AddComponent<LayoutElement>()
         ->ignoreLayout = true;
 
@@ -164,39 +165,39 @@ using LayoutTest = uitest::UiTest;
 
 TEST_F(LayoutTest, TheFramePassArrangesToo) {
     RectTransform* row = Widget("Row", {300, 50});
-    auto* group = row->owner().AddComponent<HorizontalLayoutGroup>();
+    auto* group = row->Owner().AddComponent<HorizontalLayoutGroup>();
     group->childForceExpandWidth = false;
-    RectTransform* a = Widget("A", {0, 0}, {0, 0}, &row->transform());
-    a->owner().AddComponent<LayoutElement>()->preferredWidth = 60;
-    RectTransform* b = Widget("B", {0, 0}, {0, 0}, &row->transform());
-    b->owner().AddComponent<LayoutElement>()->preferredWidth = 40;
+    RectTransform* a = Widget("A", {0, 0}, {0, 0}, &row->GetTransform());
+    a->Owner().AddComponent<LayoutElement>()->preferredWidth = 60;
+    RectTransform* b = Widget("B", {0, 0}, {0, 0}, &row->GetTransform());
+    b->Owner().AddComponent<LayoutElement>()->preferredWidth = 40;
     Frame();
     EXPECT_NEAR(b->CanvasRect().x - row->CanvasRect().x, 60, 0.01f);
     // Growing a child moves its neighbours on the next pass; a scale tween with childScaleWidth too.
-    a->owner().GetComponent<LayoutElement>()->preferredWidth = 100;
+    a->Owner().GetComponent<LayoutElement>()->preferredWidth = 100;
     Frame();
     EXPECT_NEAR(b->CanvasRect().x - row->CanvasRect().x, 100, 0.01f);
     group->childScaleWidth = true;
-    a->transform().SetLocalScale({0.5f, 1, 1});
+    a->GetTransform().SetLocalScale({0.5f, 1, 1});
     group->Rebuild();
     EXPECT_NEAR(b->CanvasRect().x - row->CanvasRect().x, 50, 0.01f);
 }
 
 TEST_F(LayoutTest, AColumnWithAFitterGrowsWithItsContent) {
     RectTransform* column = Widget("Column", {200, 10});
-    auto* group = column->owner().AddComponent<VerticalLayoutGroup>();
+    auto* group = column->Owner().AddComponent<VerticalLayoutGroup>();
     group->spacing = 5;
     group->childForceExpandHeight = false;
-    column->owner().AddComponent<ContentSizeFitter>()->verticalFit =
+    column->Owner().AddComponent<ContentSizeFitter>()->verticalFit =
         ContentSizeFitter::FitMode::PreferredSize;
     for (int i = 0; i < 4; ++i)
-        Widget("Row" + std::to_string(i), {0, 0}, {0, 0}, &column->transform())
-            ->owner()
+        Widget("Row" + std::to_string(i), {0, 0}, {0, 0}, &column->GetTransform())
+            ->Owner()
             .AddComponent<LayoutElement>()
             ->preferredHeight = 30;
     Frame();
     EXPECT_NEAR(column->Height(), 4 * 30 + 3 * 5, 0.01f);
-    RectTransform* last = column->transform().GetChild(3)->owner().GetComponent<RectTransform>();
+    RectTransform* last = column->GetTransform().GetChild(3)->Owner().GetComponent<RectTransform>();
     EXPECT_NEAR(column->CanvasRect().YMax() - last->CanvasRect().YMax(), 3 * 35, 0.01f);
     EXPECT_NEAR(last->Width(), 200, 0.01f);  // stretched across by the column
 }
@@ -207,13 +208,13 @@ protected:
         UiTest::SetUp();
         // A 400 x 400 view at the screen centre over 1000 units of content pinned to its top.
         view_ = Widget("View", {400, 400});
-        view_->owner().AddComponent<RectMask2D>();
-        scroll_ = view_->owner().AddComponent<ScrollRect>();
-        content_ = Widget("Content", {0, 1000}, {0, 0}, &view_->transform());
+        view_->Owner().AddComponent<RectMask2D>();
+        scroll_ = view_->Owner().AddComponent<ScrollRect>();
+        content_ = Widget("Content", {0, 1000}, {0, 0}, &view_->GetTransform());
         content_->anchorMin = {0, 1};
         content_->anchorMax = {1, 1};
         content_->pivot = {0.5f, 1};
-        ImageWidget("Item", {0, 0}, {0, 0}, &content_->transform())->rectTransform()->StretchToParent();
+        ImageWidget("Item", {0, 0}, {0, 0}, &content_->GetTransform())->GetRectTransform()->StretchToParent();
         scroll_->content = content_;
         scroll_->inertia = false;
         Frame();

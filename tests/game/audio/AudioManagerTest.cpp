@@ -88,8 +88,8 @@ protected:
 TEST_F(AudioManagerTest, TheManagerIsMadeOnceFromItsTemplateAndSurvivesSceneSwitches) {
     EXPECT_EQ(AudioManager::instance.Get(), manager);
     EXPECT_EQ(AudioManager::Instance(), manager);
-    EXPECT_EQ(manager->owner().name, "SYS Audio Manager");
-    EXPECT_EQ(manager->owner().GetScene(), &rt.SurvivorScene());
+    EXPECT_EQ(manager->Owner().name, "SYS Audio Manager");
+    EXPECT_EQ(manager->Owner().GetScene(), &rt.SurvivorScene());
     ASSERT_TRUE(manager->category);
     EXPECT_EQ(manager->audioMixer, AudioMixer::Main());
     EXPECT_EQ(manager->bgmMixerGroup, AudioMixer::Main()->FindGroup("Music"));
@@ -102,7 +102,7 @@ TEST_F(AudioManagerTest, TheManagerIsMadeOnceFromItsTemplateAndSurvivesSceneSwit
     loop->loop = true;
     AudioUnit* unit = loop->Play();
     ASSERT_TRUE(unit);
-    EXPECT_EQ(unit->transform().Parent(), manager->PlayingArea());
+    EXPECT_EQ(unit->GetTransform().Parent(), manager->PlayingArea());
     rt.ReplaceActiveScene("Next", "scenes/next");
     Run(0.5f);
     EXPECT_EQ(AudioManager::Instance(), manager);
@@ -120,7 +120,7 @@ TEST_F(AudioManagerTest, ThePoolServesTheUnitThatFinishedFirst) {
     EXPECT_EQ(manager->IdleAudioUnits()[0].Get(), a);
     EXPECT_EQ(manager->IdleAudioUnits()[2].Get(), c);
     for (AudioUnit* u : {a, b, c}) {
-        EXPECT_EQ(u->transform().Parent(), manager->IdleArea());
+        EXPECT_EQ(u->GetTransform().Parent(), manager->IdleArea());
         EXPECT_FALSE(u->Source()->Enabled());
         EXPECT_EQ(u->id, -1);
     }
@@ -130,7 +130,7 @@ TEST_F(AudioManagerTest, ThePoolServesTheUnitThatFinishedFirst) {
     EXPECT_EQ(manager->Play(next), b);
     EXPECT_EQ(manager->AudioUnits().size(), 3u);  // nothing new was made
     EXPECT_TRUE(a->Source()->Enabled());
-    EXPECT_EQ(a->transform().Parent(), manager->PlayingArea());
+    EXPECT_EQ(a->GetTransform().Parent(), manager->PlayingArea());
     EXPECT_EQ(a->AudioData(), next);
     EXPECT_EQ(manager->IdleAudioUnits().size(), 1u);
 }

@@ -20,6 +20,7 @@
 #include "game/core/QualityData.h"
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
+#include "support/TestRegistration.h"
 #include "tests/game/core/CoreFixture.h"
 
 using core_test::CoreFixture;
@@ -109,8 +110,8 @@ TEST_F(DataAssetsTest, InstanceIsMadeOnceAndSurvivesSceneSwitches) {
     DataManager* first = DataManager::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(DataManager::instance.Get(), first);
-    EXPECT_EQ(first->owner().GetScene(), &rt->SurvivorScene());
-    EXPECT_EQ(first->owner().name, "SYS Data Manager");
+    EXPECT_EQ(first->Owner().GetScene(), &rt->SurvivorScene());
+    EXPECT_EQ(first->Owner().name, "SYS Data Manager");
     EXPECT_EQ(DataManager::Instance(), first);
 
     rt->ReplaceActiveScene("Map 2", "scenes/map_2");
@@ -310,11 +311,14 @@ TEST(ProgressNode, DefaultsAndKinds) {
 
 // A level's nodes as a scene writes them on its controller.
 struct NodeHolder : engine::Component {
+    static void RegisterType();
     std::vector<game::ProgressNode> progressNodes;
 };
 RUBBLE_TYPE(NodeHolder, "DataAssetsTest.NodeHolder", engine::Component) {
     type.Field("progressNodes", &NodeHolder::progressNodes);
 }
+
+RUBBLE_TEST_TYPES(NodeHolder);
 
 TEST_F(DataAssetsTest, ProgressNodesReadFromContent) {
     const auto node =

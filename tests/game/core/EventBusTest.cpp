@@ -121,7 +121,7 @@ TEST_F(EventBusTest, AfterASceneSwitchOnlySurvivingOwnersHearOnceEach) {
     Owner* sceneOwner = MakeOwner("Scene Object");
     engine::SceneObject* survivorObject = engine::SceneObject::Create("Survivor");
     Owner* survivor = survivorObject->AddComponent<Owner>();
-    engine::SceneManager::DontDestroyOnLoad(survivorObject);
+    engine::SceneManager::MarkSurvivor(survivorObject);
     std::vector<std::string> calls;
     EventBus::Listen(Events::VEHICLE_EQUIPED, sceneOwner, [&] { calls.push_back("scene"); });
     EventBus::Listen(Events::VEHICLE_EQUIPED, survivor, [&] { calls.push_back("survivor"); });

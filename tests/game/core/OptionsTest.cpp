@@ -109,7 +109,7 @@ TEST_F(OptionsTest, HapticManagerIsMadeOnceAndSurvivesSceneSwitches) {
     HapticManager* first = HapticManager::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(HapticManager::instance.Get(), first);
-    EXPECT_EQ(first->owner().GetScene(), &rt->SurvivorScene());
+    EXPECT_EQ(first->Owner().GetScene(), &rt->SurvivorScene());
     first->SetEnabled(false);
     rt->ReplaceActiveScene("Map 2", "scenes/map_2");
     rt->Frame(1 / 60.f);

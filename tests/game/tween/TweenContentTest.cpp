@@ -166,7 +166,7 @@ TEST_F(TweenContentTest, ASceneSetUpDrivesTheComponents) {
     ASSERT_NE(root, nullptr);
     auto* alpha = root->GetComponent<game::TweenAlpha>();
     auto* group = root->GetComponent<engine::CanvasGroup>();
-    SceneObject* badge = root->transform.Find("Badge") ? &root->transform.Find("Badge")->owner() : nullptr;
+    SceneObject* badge = root->transform.Find("Badge") ? &root->transform.Find("Badge")->Owner() : nullptr;
     ASSERT_NE(badge, nullptr);
     auto* scale = badge->GetComponent<game::TweenScale>();
     auto* rotation = root->GetComponentInChildren<game::TweenRotation>();

@@ -12,6 +12,7 @@
 #include "engine/reflect/EventList.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
 #include "game/util/ColliderUtils.h"
+#include "support/TestRegistration.h"
 
 using engine::Vec3;
 
@@ -59,14 +60,17 @@ TEST(ColliderUtils, RandomPointLiesInTheWorldBoundsAndReplaysBySeed) {
 
 // Records what the receiver forwards.
 struct Listener : engine::Component {
+    static void RegisterType();
     std::vector<std::string> calls;
-    void Entered(engine::Collider* c) { calls.push_back("enter " + c->owner().name); }
-    void Left(engine::Collider* c) { calls.push_back("exit " + c->owner().name); }
+    void Entered(engine::Collider* c) { calls.push_back("enter " + c->Owner().name); }
+    void Left(engine::Collider* c) { calls.push_back("exit " + c->Owner().name); }
 };
 RUBBLE_TYPE(Listener, "ColliderHelpersTest.Listener", engine::Component) {
     type.Method("Entered", &Listener::Entered);
     type.Method("Left", &Listener::Left);
 }
+
+RUBBLE_TEST_TYPES(Listener);
 
 TEST(ColliderTriggerEventReceiver, ForwardsOnlyTheChosenLayers) {
     engine::Runtime rt;

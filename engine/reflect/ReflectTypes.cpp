@@ -1,4 +1,5 @@
-// Registration of the core engine classes that content refers to.
+#include "engine/reflect/ReflectTypes.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/SceneObject.h"
@@ -6,6 +7,7 @@
 
 namespace engine {
 
+// The core classes live below the registry, so they are registered here.
 RUBBLE_TYPE(SceneObject, "SceneObject", void) {
     type.Method("SetActive", &SceneObject::SetActive);
 }
@@ -17,6 +19,15 @@ RUBBLE_TYPE(Component, "Component", void) {
 
 RUBBLE_TYPE(DataAsset, "DataAsset", void) {
     type.Field("name", &DataAsset::name);
+}
+
+void RegisterReflectTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SceneObject::RegisterType();
+    Component::RegisterType();
+    DataAsset::RegisterType();
 }
 
 }  // namespace engine

@@ -25,16 +25,21 @@ enum class Mood { Calm = 0, Angry = 3 };
 
 class Power : public engine::DataAsset {
 public:
+    static void RegisterType();
     int strength = 0;
     Power* backup = nullptr;
     int loadedCalls = 0;
     void OnLoaded() override { loadedCalls++; }
 };
 
-class Other : public engine::DataAsset {};
+class Other : public engine::DataAsset {
+public:
+    static void RegisterType();
+};
 
 class Gadget : public engine::Component {
 public:
+    static void RegisterType();
     int level = 0;
     std::vector<std::string> calls;
     void Add(int n) { calls.push_back("Add " + std::to_string(n)); }
@@ -43,6 +48,7 @@ public:
 
 class TurboGadget : public Gadget {
 public:
+    static void RegisterType();
     float boost = 1;
 };
 
@@ -64,6 +70,7 @@ struct LevelInfo {
 
 class Basket : public engine::Component {
 public:
+    static void RegisterType();
     int capacity = 0;
     std::vector<LevelInfo> levelInfos;
     Nested nested;
@@ -77,6 +84,7 @@ struct PartRef {
 
 class Probe : public engine::Component {
 public:
+    static void RegisterType();
     engine::Ref<engine::SceneObject> inside;
     engine::Ref<engine::SceneObject> outside;
     engine::Ref<TurboGadget> gadget;
@@ -96,6 +104,7 @@ struct Detail {
 // One field of every supported type.
 class Everything : public engine::Component {
 public:
+    static void RegisterType();
     bool flag = false;
     int count = 0;
     int64_t big = 0;
@@ -122,6 +131,7 @@ public:
 // Remembers where its object was when it came to life.
 class PoseProbe : public engine::Component {
 public:
+    static void RegisterType();
     engine::Vec3 positionAtCreate{-1};
     engine::Quat rotationAtCreate{0, 0, 0, 0};
     engine::Vec3 parentPositionAtCreate{-1};

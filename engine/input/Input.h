@@ -59,6 +59,9 @@ public:
     // False before the first pointer event and after PointerLeave.
     static bool PointerPresent() { return present_; }
 
+    // The key names content uses.
+    static void RegisterType();
+
     // Frame plumbing: the UI pass starts the frame's key edges and takes the pointer events.
     static void BeginFrame();
     static std::vector<PointerEvent> TakePointerEvents();

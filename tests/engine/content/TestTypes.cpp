@@ -1,4 +1,4 @@
-#include "ContentTypes.h"
+#include "TestTypes.h"
 
 #include <cmath>
 
@@ -6,12 +6,11 @@
 #include "engine/core/Layers.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
+#include "support/TestRegistration.h"
 
 using namespace engine;
 
 namespace content_test {
-
-RUBBLE_ENUM(Mood, "Test.Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
 
 RUBBLE_TYPE(Power, "Test.Power", DataAsset) {
     type.Field("strength", &Power::strength);
@@ -23,9 +22,15 @@ RUBBLE_TYPE(Gadget, "Gadget", Component) {
     type.Method("Add", &Gadget::Add);
     type.Method("Toggle", &Gadget::Toggle);
 }
-RUBBLE_TYPE(TurboGadget, "TurboGadget", Gadget) { type.Field("boost", &TurboGadget::boost); }
-RUBBLE_RECORD(Inner, "Test.Inner") { type.Field("depth", &Inner::depth); }
-RUBBLE_RECORD(Nested, "Test.Nested") { type.Field("inner", &Nested::inner); }
+RUBBLE_TYPE(TurboGadget, "TurboGadget", Gadget) {
+    type.Field("boost", &TurboGadget::boost);
+}
+RUBBLE_RECORD(Inner, "Test.Inner") {
+    type.Field("depth", &Inner::depth);
+}
+RUBBLE_RECORD(Nested, "Test.Nested") {
+    type.Field("inner", &Nested::inner);
+}
 RUBBLE_RECORD(LevelInfo, "Test.LevelInfo") {
     type.Field("layer", &LevelInfo::layer);
     type.Field("capacity", &LevelInfo::capacity);
@@ -54,6 +59,7 @@ RUBBLE_RECORD(Detail, "Test.Detail") {
     type.Field("inner", &Detail::inner);
 }
 RUBBLE_TYPE(Everything, "Everything", Component) {
+    RUBBLE_ENUM(Mood, "Test.Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
     type.Field("flag", &Everything::flag);
     type.Field("count", &Everything::count);
     type.Field("big", &Everything::big);
@@ -78,18 +84,21 @@ RUBBLE_TYPE(Everything, "Everything", Component) {
 }
 RUBBLE_TYPE(PoseProbe, "PoseProbe", Component) {}
 
+RUBBLE_TEST_TYPES(Power, Other, Gadget, TurboGadget, Inner, Nested, LevelInfo, Basket, PartRef, Probe, Detail,
+                  Everything, PoseProbe);
+
 void PoseProbe::OnCreate() {
-    positionAtCreate = transform().Position();
-    rotationAtCreate = transform().Rotation();
-    if (Transform* p = transform().Parent()) parentPositionAtCreate = p->Position();
+    positionAtCreate = GetTransform().Position();
+    rotationAtCreate = GetTransform().Rotation();
+    if (Transform* p = GetTransform().Parent()) parentPositionAtCreate = p->Position();
 }
 
 std::string TreeWriter::PathOf(const SceneObject* o) const {
     if (o == root) return ".";
     std::string path;
     for (const Transform* t = o ? &o->transform : nullptr; t; t = t->Parent()) {
-        if (&t->owner() == root) return path;
-        path = path.empty() ? t->owner().name : t->owner().name + "/" + path;
+        if (&t->Owner() == root) return path;
+        path = path.empty() ? t->Owner().name : t->Owner().name + "/" + path;
     }
     return "";
 }
@@ -149,7 +158,9 @@ bool Near(const Json& a, const Json& b, double tol, const std::string& where, st
     return ::testing::AssertionFailure() << "differs at " << why;
 }
 
-std::string ContentFixture::Root() const { return std::string(RUBBLE_TEST_DIR) + "/fixtures/" + folder_; }
+std::string ContentFixture::Root() const {
+    return std::string(RUBBLE_TEST_DIR) + "/fixtures/" + folder_;
+}
 
 void ContentFixture::SetUp() {
     Assets::Clear();

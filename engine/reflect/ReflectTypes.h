@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+// Registers the reflect room's classes for content and plugs its systems into the frame,
+// after the rooms it builds on. Called once by the app (and by the room's tests); later calls
+// do nothing.
+void RegisterReflectTypes();
+
+}  // namespace engine

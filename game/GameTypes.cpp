@@ -1,0 +1,95 @@
+#include "game/GameTypes.h"
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/tween/TweenTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/audio/AudioCategory.h"
+#include "game/audio/AudioData.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioUnit.h"
+#include "game/core/BuildingData.h"
+#include "game/core/CameraModeType.h"
+#include "game/core/DataManager.h"
+#include "game/core/GlobalData.h"
+#include "game/core/HapticManager.h"
+#include "game/core/MapCategory.h"
+#include "game/core/MapData.h"
+#include "game/core/PlayerData.h"
+#include "game/core/PrefabCategory.h"
+#include "game/core/ProgressNode.h"
+#include "game/core/QualityData.h"
+#include "game/core/UpgradeData.h"
+#include "game/core/VehicleCategory.h"
+#include "game/core/VehicleData.h"
+#include "game/tween/TweenAlpha.h"
+#include "game/tween/TweenAudioPitch.h"
+#include "game/tween/TweenAudioVolume.h"
+#include "game/tween/TweenColor.h"
+#include "game/tween/TweenMPB.h"
+#include "game/tween/TweenMaterial.h"
+#include "game/tween/TweenOutlineWidth.h"
+#include "game/tween/TweenPPVWeight.h"
+#include "game/tween/TweenPosition.h"
+#include "game/tween/TweenRotation.h"
+#include "game/tween/TweenScale.h"
+#include "game/tween/TweenSize.h"
+#include "game/tween/Tweenable.h"
+#include "game/util/ColliderTriggerEventReceiver.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::RegisterPhysicsTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterTweenTypes();
+    BuildingData::RegisterType();
+    DataManager::RegisterType();
+    GlobalData::RegisterType();
+    HapticManager::RegisterType();
+    MapCategory::RegisterType();
+    MapData::RegisterType();
+    PlayerData::VehicleSaveInfo::UpgradeSaveInfo::RegisterType();
+    PlayerData::VehicleSaveInfo::RegisterType();
+    PlayerData::MapSaveInfo::RegisterType();
+    PlayerData::RegisterType();
+    PrefabCategory::RegisterType();
+    ProgressNode::RegisterType();
+    QualityData::QualityInfo::RegisterType();
+    QualityData::RegisterType();
+    UpgradeData::RegisterType();
+    VehicleCategory::RegisterType();
+    VehicleData::UpgradeInfo::ValueInfo::RegisterType();
+    VehicleData::UpgradeInfo::RegisterType();
+    VehicleData::RegisterType();
+    ColliderTriggerEventReceiver::RegisterType();
+    AudioCategory::RegisterType();
+    AudioData::RegisterType();
+    AudioManager::PlayQueueInfo::RegisterType();
+    AudioManager::RegisterType();
+    AudioUnit::RegisterType();
+    TweenAlpha::RegisterType();
+    TweenAudioPitch::RegisterType();
+    TweenAudioVolume::RegisterType();
+    TweenColor::RegisterType();
+    TweenMPB::RegisterType();
+    TweenMaterial::RegisterType();
+    TweenOutlineWidth::RegisterType();
+    TweenPPVWeight::RegisterType();
+    TweenPosition::RegisterType();
+    TweenRotation::RegisterType();
+    TweenScale::RegisterType();
+    TweenSize::RegisterType();
+    Tweenable::RegisterType();
+    RegisterCameraModeTypeEnum();
+}
+
+}  // namespace game
