@@ -5,6 +5,7 @@
 
 #include "engine/anim/CurveCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/Codec.h"
 
 namespace engine {
 

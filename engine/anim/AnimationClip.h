@@ -6,7 +6,7 @@
 #include "engine/anim/Curve.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Mathf.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 
 #include "engine/content/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/DataAsset.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 
 namespace engine {
 

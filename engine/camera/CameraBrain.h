@@ -4,7 +4,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 
 namespace engine {
 

@@ -30,7 +30,6 @@ bool ProjectLoader::Load() {
         return false;
     }
     ProjectSettings& s = ProjectSettings::Get();
-    s.raw = *doc;
     if (doc->contains("layers")) {
         PathScope p(ctx, "layers");
         const auto& layers = (*doc)["layers"];
@@ -40,7 +39,8 @@ bool ProjectLoader::Load() {
             for (size_t i = 0; i < layers.size(); ++i) {
                 PathScope q(ctx, i);
                 std::string name;
-                if (Codec<std::string>::Read(layers[i], name, ctx)) Layers::SetName(static_cast<int>(i), name);
+                if (Codec<std::string>::Read(layers[i], name, ctx))
+                    Layers::SetName(static_cast<int>(i), name);
             }
         }
     }
@@ -73,7 +73,8 @@ bool ProjectLoader::Load() {
     }
     if (doc->contains("fixedStep")) {
         PathScope p(ctx, "fixedStep");
-        if (Codec<float>::Read((*doc)["fixedStep"], s.fixedStep, ctx) && !(s.fixedStep > 0.0005f && s.fixedStep < 1)) {
+        if (Codec<float>::Read((*doc)["fixedStep"], s.fixedStep, ctx) &&
+            !(s.fixedStep > 0.0005f && s.fixedStep < 1)) {
             ctx.Error("fixed step must be between 0.0005 and 1 seconds");
             s.fixedStep = 0.02f;
         }
@@ -94,7 +95,7 @@ bool ProjectLoader::Load() {
         PathScope p(ctx, "quality");
         const auto& q = (*doc)["quality"];
         if (q.is_object()) {
-            if (q.contains("levels")) s.qualityLevels = q["levels"];
+            if (q.contains("levels")) s.qualityLevels = std::make_shared<const nlohmann::json>(q["levels"]);
             if (q.contains("default")) {
                 PathScope r(ctx, "default");
                 Codec<int>::Read(q["default"], s.defaultQuality, ctx);

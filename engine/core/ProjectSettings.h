@@ -2,16 +2,15 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace engine {
 
-// Project-wide settings from content/project.json. Each room reads its own part; the
-// whole document stays available in `raw` for the parts only one room understands.
+// Project-wide settings from content/project.json. Each room reads its own part.
 struct ProjectSettings {
     std::string startScene = "scenes/showcase";
     float fixedStep = 0.02f;
@@ -19,9 +18,9 @@ struct ProjectSettings {
     glm::vec2 canvasReference{1080, 1920};
     // Bit j of collisionMatrix[i]: layers i and j collide (kept symmetric).
     std::array<uint32_t, 32> collisionMatrix{};
-    nlohmann::json qualityLevels = nlohmann::json::array();
+    // The "levels" list of "quality", read by the render room (null: the built-in levels).
+    std::shared_ptr<const nlohmann::json> qualityLevels;
     int defaultQuality = 2;
-    nlohmann::json raw = nlohmann::json::object();
 
     ProjectSettings() { collisionMatrix.fill(0xFFFFFFFFu); }
     bool LayersCollide(int a, int b) const {

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/DataAsset.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
+#include "engine/reflect/EventList.h"
 #include "engine/reflect/Record.h"
 #include "engine/reflect/TypeRegistry.h"
 

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/CodecFwd.h"
+#include "engine/reflect/MethodArg.h"
 
 namespace engine {
+
+class TypeInfo;
+struct MethodInfo;
 
 // A designer-bound list of calls, invoked in order: each binding names a target object, a
 // component type (none for the object itself), a registered method and an optional argument.

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -11,14 +10,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/reflect/CodecFwd.h"
 #include "engine/reflect/Context.h"
+#include "engine/reflect/MethodArg.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
-
-// The argument a designer binds to a method call: nothing, bool, int, float, string or an object.
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string, Object*>;
 
 struct FieldInfo {
     std::string name;
@@ -88,10 +84,6 @@ public:
     static TypeInfo& Add(TypeInfo info);
     static void AddEnum(std::type_index type, EnumInfo info);
 };
-
-// Writes one field of a registered type to/from JSON with the codec for its C++ type.
-template <class T, class = void>
-struct Codec;
 
 template <class C>
 class TypeBuilder {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/Texture.h"
 
 // Private to this library, so no other room's copy of stb can clash with it.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/CodecFwd.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {

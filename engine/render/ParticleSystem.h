@@ -5,7 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Mathf.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

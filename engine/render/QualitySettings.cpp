@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
+#include "engine/reflect/Codec.h"
 
 namespace engine {
 
@@ -48,7 +49,9 @@ void Load() {
     State& s = S();
     s.loaded = true;
     s.levels.clear();
-    const nlohmann::json& list = ProjectSettings::Get().qualityLevels;
+    static const nlohmann::json none;
+    const auto& levels = ProjectSettings::Get().qualityLevels;
+    const nlohmann::json& list = levels ? *levels : none;
     if (list.is_array() && !list.empty()) {
         for (size_t i = 0; i < list.size(); ++i) {
             QualityLevel level = QualitySettings::BuiltinLevel(static_cast<int>(i));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -259,7 +260,6 @@ const Sprite* Sprite::Find(const std::string& key) {
         cache[key] = nullptr;
         return nullptr;
     }
-    made->source_ = key;
     return Register(key, std::move(made));
 }
 
@@ -278,7 +278,7 @@ const Sprite* Sprite::FindRegion(const std::string& path, const glm::vec4& rect,
     glm::vec4 r = rect;
     if (r.z <= 0 || r.w <= 0) r = whole->Rect();  // no rectangle given: the whole image
     auto made = std::make_unique<Sprite>(whole->SharedTexture(), r, border);
-    made->source_ = std::move(source);
+    made->keyIsObjectForm_ = true;
     return Register(key, std::move(made));
 }
 
@@ -318,7 +318,7 @@ bool Codec<const Sprite*>::Read(const Json& v, const Sprite*& out, ReadContext& 
 
 Json Codec<const Sprite*>::Write(const Sprite* v, const WriteContext&) {
     if (!v) return nullptr;
-    return v->Source().is_null() ? Json(v->Key()) : v->Source();
+    return v->KeyIsObjectForm() ? Json::parse(v->Key()) : Json(v->Key());
 }
 
 }  // namespace engine

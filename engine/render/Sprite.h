@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/CodecFwd.h"
 
 namespace engine {
 
@@ -72,15 +72,15 @@ public:
     static bool ShapeFromName(const std::string& name, Shape& out);
     static const char* ShapeName(Shape shape);
 
-    // For writing back the object form.
-    const Json& Source() const { return source_; }
+    // True when Key() is the JSON text of the object form ({"path", "rect", "border"}).
+    bool KeyIsObjectForm() const { return keyIsObjectForm_; }
 
 private:
     std::shared_ptr<const Texture> texture_;
     glm::vec4 rect_;
     glm::vec4 border_;
     std::string key_;
-    Json source_;
+    bool keyIsObjectForm_ = false;
 };
 
 // Sprite fields in content: the key string, or the object form.

@@ -1,5 +1,7 @@
 #include "engine/ui/RectOffset.h"
 
+#include "engine/reflect/Codec.h"
+
 namespace engine {
 
 RUBBLE_RECORD(RectOffset, "RectOffset") {

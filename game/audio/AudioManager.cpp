@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Codec.h"
 #include "engine/scene/SceneManager.h"
 #include "game/audio/AudioCategory.h"
 #include "game/audio/AudioData.h"

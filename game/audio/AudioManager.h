@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 
 namespace engine {
 class AudioMixer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
 #include "engine/services/SaveStore.h"
 #include "game/core/DataManager.h"
 #include "game/core/EventBus.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/DataAsset.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 #include "game/core/CameraModeType.h"
 #include "game/core/QualityData.h"
 

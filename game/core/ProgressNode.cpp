@@ -1,5 +1,7 @@
 #include "game/core/ProgressNode.h"
 
+#include "engine/reflect/Codec.h"
+
 namespace game {
 
 RUBBLE_RECORD(ProgressNode, "ProgressNode") {

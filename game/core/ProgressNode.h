@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 
 namespace game {
 

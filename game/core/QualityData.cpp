@@ -1,5 +1,6 @@
 #include "game/core/QualityData.h"
 
+#include "engine/reflect/Codec.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/render/QualitySettings.h"
 

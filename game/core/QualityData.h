@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/DataAsset.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 
 namespace engine {
 class PostProcessProfile;

@@ -1,5 +1,6 @@
 #include "game/core/UpgradeData.h"
 
+#include "engine/reflect/Codec.h"
 #include "engine/render/Sprite.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/DataAsset.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/CodecFwd.h"
 
 namespace engine {
 class Sprite;

@@ -1,5 +1,7 @@
 #include "game/core/VehicleCategory.h"
 
+#include "engine/reflect/Codec.h"
+
 namespace game {
 
 VehicleData* VehicleCategory::Item(const std::string& name) const {

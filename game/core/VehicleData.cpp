@@ -1,6 +1,7 @@
 #include "game/core/VehicleData.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/Sprite.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/core/DataAsset.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/Record.h"
 #include "game/core/UpgradeData.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/reflect/Codec.h"
 
 namespace game {
 

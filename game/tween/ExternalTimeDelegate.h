@@ -4,7 +4,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Codec.h"
+#include "engine/reflect/CodecFwd.h"
+
+namespace engine {
+class TypeInfo;
+struct FieldInfo;
+}  // namespace engine
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/tween/TweenAlpha.h"
 
 #include "engine/core/Destroy.h"
+#include "engine/reflect/Codec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"

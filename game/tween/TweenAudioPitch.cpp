@@ -1,5 +1,7 @@
 #include "game/tween/TweenAudioPitch.h"
 
+#include "engine/reflect/Codec.h"
+
 namespace game {
 
 RUBBLE_TYPE(TweenAudioPitch, "TweenAudioPitch", engine::Component) {

@@ -1,5 +1,7 @@
 #include "game/tween/TweenAudioVolume.h"
 
+#include "engine/reflect/Codec.h"
+
 namespace game {
 
 RUBBLE_TYPE(TweenAudioVolume, "TweenAudioVolume", engine::Component) {

@@ -1,6 +1,7 @@
 #include "game/tween/TweenOutlineWidth.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/reflect/Codec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/OutlineEffect.h"
 #include "game/tween/TweenDriver.h"

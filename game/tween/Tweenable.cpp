@@ -3,6 +3,7 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/reflect/Codec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Ease.h"
 

@@ -1,6 +1,7 @@
 #include "game/util/ColliderTriggerEventReceiver.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/reflect/Codec.h"
 #include "game/util/LayerMaskUtils.h"
 
 namespace game {

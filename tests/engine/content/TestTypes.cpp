@@ -6,6 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Codec.h"
 #include "support/TestRegistration.h"
 
 using namespace engine;

@@ -22,7 +22,7 @@ protected:
         QualitySettings::Reset();
     }
     void UseLevels(const nlohmann::json& levels) {
-        ProjectSettings::Get().qualityLevels = levels;
+        ProjectSettings::Get().qualityLevels = std::make_shared<const nlohmann::json>(levels);
         QualitySettings::Reload();
     }
 };
@@ -94,7 +94,8 @@ TEST_F(QualityTest, BadEntriesAreReportedAndKeepTheBuiltInValues) {
          "project.json: /qualityLevels/0/shadowResolution: expected a whole number"},
         {"entry not an object", R"([{}, 7])", "project.json: /qualityLevels/1: expected an object"},
         {"not a list", R"({"Low": {}})", "project.json: /qualityLevels: expected a list"},
-        {"flag not a bool", R"([{"postProcessing": 1}])", "/qualityLevels/0/postProcessing: expected true or false"},
+        {"flag not a bool", R"([{"postProcessing": 1}])",
+         "/qualityLevels/0/postProcessing: expected true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -7,6 +7,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/reflect/Codec.h"
 #include "engine/render/Material.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/scene/SceneManager.h"

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/reflect/Codec.h"
 #include "engine/reflect/EventList.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
 #include "game/util/ColliderUtils.h"
