@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "engine/content/Template.h"
-
 namespace engine {
 
 class Component;
+class Template;
 
 // Built-in templates looked up by name: content/resources/<name>.json ("SYS Data Manager").
 class Resources {
@@ -18,7 +17,8 @@ public:
     // missing or has no T on its root (the spawned object is destroyed again).
     template <class T>
     static T* SpawnSurvivor(const std::string& name) {
-        return static_cast<T*>(SpawnSurvivor(name, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+        return static_cast<T*>(
+            SpawnSurvivor(name, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
     }
     static Component* SpawnSurvivor(const std::string& name, bool (*isWanted)(Component*));
 };

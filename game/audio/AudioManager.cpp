@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Spawn.h"
+#include "engine/content/Template.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "engine/content/Template.h"
 #include "engine/core/DataAsset.h"
+
+namespace engine {
+class Template;
+}  // namespace engine
 
 namespace game {
 

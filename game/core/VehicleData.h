@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Template.h"
 #include "engine/core/DataAsset.h"
 #include "engine/reflect/Record.h"
 #include "game/core/UpgradeData.h"
 
 namespace engine {
+class Template;
 class Sprite;
-}
+}  // namespace engine
 
 namespace game {
 
