@@ -54,19 +54,19 @@ std::string Component::TypeName() const {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    return Runtime::Current().StartRoutine(*this, std::move(routine));
+    return Runtime::Current().GetScheduler().StartRoutine(*this, std::move(routine));
 }
 void Component::StopRoutine(RoutineId id) {
-    Runtime::Current().StopRoutine(*this, id);
+    Runtime::Current().GetScheduler().StopRoutine(*this, id);
 }
 void Component::StopAllRoutines() {
-    Runtime::Current().StopAllRoutines(*this);
+    Runtime::Current().GetScheduler().StopAllRoutines(*this);
 }
 void Component::CallAfter(float delay, std::function<void()> fn) {
-    Runtime::Current().CallAfter(*this, delay, std::move(fn));
+    Runtime::Current().GetScheduler().CallAfter(*this, delay, std::move(fn));
 }
 void Component::CancelCalls() {
-    Runtime::Current().CancelCalls(*this);
+    Runtime::Current().GetScheduler().CancelCalls(*this);
 }
 
 }  // namespace engine

@@ -102,6 +102,7 @@ public:
 private:
     friend class SceneObject;
     friend class Runtime;
+    friend class Scheduler;
     SceneObject* owner_ = nullptr;
     uint64_t serial_ = 0;
     uint32_t hookMask_ = 0;           // hook lists this component is in

@@ -4,6 +4,11 @@
 
 namespace engine {
 
-void Destroy(Object* target, float delay) { Runtime::Current().Destroy(target, delay); }
+void Destroy(Object* target, float delay) {
+    Runtime::Current().Destroy(target, delay);
+}
+void DestroyImmediate(Object* target) {
+    Runtime::Current().DestroyImmediate(target);
+}
 
 }  // namespace engine

@@ -33,22 +33,6 @@ int64_t CurrentFrame() {
 }
 }  // namespace detail
 
-struct Runtime::RoutineEntry {
-    RoutineId id;
-    Ref<Component> owner;
-    Component* ownerRaw;
-    Routine::Handle root;
-    bool running = false;
-    bool stopRequested = false;
-    bool dead = false;
-};
-
-Routine::Handle Routine::Leaf(Handle root) {
-    Handle h = root;
-    while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
-    return h;
-}
-
 void Runtime::RegisterSystem(Phase phase, int order, std::string name, SystemFn fn) {
     auto& s = Systems();
     s.push_back({phase, order, s.size(), std::move(name), std::move(fn)});
@@ -72,10 +56,7 @@ Runtime::~Runtime() {
     TearDownScene(*survivors_);
     // Objects destroyed from OnDestroy handlers of the teardown.
     RunDestroys();
-    for (auto& r : routines_)
-        if (r->root) r->root.destroy();
-    routines_.clear();
-    calls_.clear();
+    scheduler_.Clear();
     active_.reset();
     survivors_.reset();
     g_current = previous_;
@@ -157,7 +138,10 @@ void Runtime::ForEachHook(uint32_t bit, Fn&& fn) {
     size_t count = list.entries.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.entries[i].component;
-        if (c) fn(*c);
+        if (!c) continue;
+        running_ = c;
+        fn(*c);
+        running_ = nullptr;
     }
     list.iterating--;
     list.Compact();
@@ -226,7 +210,7 @@ void Runtime::DeactivateTree(SceneObject& o) {
     o.activeInHierarchy_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
-        if (c.routineCount_ > 0) KillRoutinesOf(c);
+        if (c.routineCount_ > 0) scheduler_.StopAllRoutines(c);
         if (c.enableCalled_) DisableComponent(c);
     }
     for (size_t i = 0; i < o.transform.children_.size(); ++i)
@@ -285,8 +269,7 @@ void Runtime::UnhookTree(SceneObject& o) {
     for (size_t i = 0; i < o.transform.children_.size(); ++i) UnhookTree(o.transform.children_[i]->Owner());
     o.activeInHierarchy_ = false;
     for (auto& c : o.components_) {
-        if (c->routineCount_ > 0) KillRoutinesOf(*c);
-        if (c->callCount_ > 0) CancelCalls(*c);
+        scheduler_.Forget(*c);
         for (uint32_t b = 0; b < Component::HOOK_COUNT; ++b)
             if (c->hookMask_ & (1u << b)) ListFor(1u << b).Remove(c.get());
         c->hookMask_ = 0;
@@ -314,13 +297,39 @@ void Runtime::Destroy(Object* target, float delay) {
     destroyQueue_.push_back(target->GetHandle());
 }
 
+void Runtime::DestroyImmediate(Object* target) {
+    if (!target) return;
+    auto* object = dynamic_cast<SceneObject*>(target);
+    auto* component = object ? nullptr : dynamic_cast<Component*>(target);
+    if (!object && !component) return;
+    if (component && component->destroyedCalled_) return;
+    // Code of the target's that is on the stack right now must not lose its object.
+    for (Component* busy : {running_, scheduler_.RunningOwner()}) {
+        if (!busy) continue;
+        bool inside = busy == component;
+        for (const Transform* t = &busy->Owner().transform; t && !inside && object; t = t->Parent())
+            inside = &t->Owner() == object;
+        if (inside) {
+            Log::Warning(
+                "DestroyImmediate on an object whose code is running; destroyed at the end of the frame");
+            Destroy(target);
+            return;
+        }
+    }
+    if (object) {
+        object->MarkDestroying();
+    } else {
+        component->destroying_ = true;
+    }
+    DestroyNow(target);
+}
+
 void Runtime::DestroyObjectTree(SceneObject& o) {
     for (size_t i = 0; i < o.transform.children_.size(); ++i)
         DestroyObjectTree(o.transform.children_[i]->Owner());
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
-        if (c.routineCount_ > 0) KillRoutinesOf(c);
-        if (c.callCount_ > 0) CancelCalls(c);
+        scheduler_.Forget(c);
         for (uint32_t b = 0; b < Component::HOOK_COUNT; ++b)
             if (c.hookMask_ & (1u << b)) ListFor(1u << b).Remove(&c);
         c.hookMask_ = 0;
@@ -333,8 +342,7 @@ void Runtime::DestroyObjectTree(SceneObject& o) {
 }
 
 void Runtime::DestroyComponent(Component& c) {
-    if (c.routineCount_ > 0) KillRoutinesOf(c);
-    if (c.callCount_ > 0) CancelCalls(c);
+    scheduler_.Forget(c);
     if (c.enableCalled_) DisableComponent(c);
     if (c.created_ && !c.destroyedCalled_) {
         c.destroyedCalled_ = true;
@@ -382,166 +390,6 @@ void Runtime::RunDestroys() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Routines and scheduled calls
-
-RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
-    if (!routine.Valid()) return 0;
-    if (!owner.Owner().ActiveInHierarchy()) {
-        Log::Warning("Routine not started: object \"", owner.Owner().name, "\" is inactive");
-        return 0;
-    }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextRoutineId_++;
-    entry->owner = Ref<Component>(&owner);
-    entry->ownerRaw = &owner;
-    entry->root = routine.Release();
-    RoutineEntry* e = entry.get();
-    routines_.push_back(std::move(entry));
-    owner.routineCount_++;
-    e->running = true;
-    e->root.resume();
-    e->running = false;
-    if (e->root.done() || e->stopRequested) {
-        e->root.destroy();
-        e->root = {};
-        e->dead = true;
-        owner.routineCount_--;
-        return 0;  // ended (or stopped itself) before its first wait
-    }
-    return e->id;
-}
-
-void Runtime::StopRoutine(Component& owner, RoutineId id) {
-    for (auto& e : routines_) {
-        if (e->dead || e->id != id || e->ownerRaw != &owner) continue;
-        if (e->running) {
-            e->stopRequested = true;
-        } else {
-            e->root.destroy();
-            e->root = {};
-            e->dead = true;
-            owner.routineCount_--;
-        }
-    }
-}
-
-void Runtime::KillRoutinesOf(Component& owner) {
-    for (auto& e : routines_) {
-        if (e->dead || e->ownerRaw != &owner) continue;
-        if (e->running) {
-            e->stopRequested = true;
-        } else {
-            e->root.destroy();
-            e->root = {};
-            e->dead = true;
-            owner.routineCount_--;
-        }
-    }
-}
-
-void Runtime::StopAllRoutines(Component& owner) {
-    KillRoutinesOf(owner);
-}
-
-size_t Runtime::RoutineCount() const {
-    size_t n = 0;
-    for (auto& e : routines_) n += !e->dead;
-    return n;
-}
-
-void Runtime::RunRoutines() {
-    const int64_t frame = Time::FrameCount();
-    size_t count = routines_.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineEntry* e = routines_[i].get();
-        if (e->dead) continue;
-        Component* owner = e->owner.Get();
-        if (!owner || !owner->Owner().ActiveInHierarchy()) {
-            e->root.destroy();
-            e->root = {};
-            e->dead = true;
-            if (owner) owner->routineCount_--;
-            continue;
-        }
-        Routine::Handle leaf = Routine::Leaf(e->root);
-        auto& p = leaf.promise();
-        if (p.frameSet >= frame) continue;  // a wait never ends in the frame it began
-        bool ready = false;
-        switch (p.wait) {
-            case Routine::WaitKind::None:
-            case Routine::WaitKind::NextFrame:
-                ready = true;
-                break;
-            case Routine::WaitKind::Seconds:
-                p.remaining -= Time::DeltaTime();
-                ready = p.remaining <= 1e-6;
-                break;
-            case Routine::WaitKind::RealSeconds:
-                p.remaining -= Time::UnscaledDeltaTime();
-                ready = p.remaining <= 1e-6;
-                break;
-            case Routine::WaitKind::Until:
-                ready = !p.until || p.until();
-                break;
-        }
-        if (!ready) continue;
-        p.wait = Routine::WaitKind::None;
-        e->running = true;
-        leaf.resume();
-        e->running = false;
-        if (e->root.done() || e->stopRequested) {
-            e->root.destroy();
-            e->root = {};
-            e->dead = true;
-            if (Component* o = e->owner.Get()) o->routineCount_--;
-        }
-    }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead; });
-}
-
-void Runtime::CallAfter(Component& owner, float delay, std::function<void()> fn) {
-    calls_.push_back({Ref<Component>(&owner), &owner, Time::Now() + delay, nextCallSeq_++, std::move(fn)});
-    owner.callCount_++;
-}
-
-void Runtime::CancelCalls(Component& owner) {
-    for (auto& c : calls_) {
-        if (!c.dead && c.ownerRaw == &owner) {
-            c.dead = true;
-            owner.callCount_--;
-        }
-    }
-}
-
-void Runtime::RunScheduledCalls() {
-    const double now = Time::Now();
-    std::vector<size_t> due;
-    for (size_t i = 0; i < calls_.size(); ++i) {
-        auto& c = calls_[i];
-        if (c.dead) continue;
-        if (!c.owner.Get()) {
-            c.dead = true;
-            continue;
-        }
-        // Same tolerance as routine waits: a call due at a frame's time runs in that frame.
-        if (now + 1e-6 >= c.due) due.push_back(i);
-    }
-    std::stable_sort(due.begin(), due.end(),
-                     [&](size_t a, size_t b) { return calls_[a].due < calls_[b].due; });
-    for (size_t idx : due) {
-        // The vector may grow while calls run; look the entry up again each time.
-        if (calls_[idx].dead) continue;
-        Component* owner = calls_[idx].owner.Get();
-        calls_[idx].dead = true;
-        if (!owner) continue;
-        owner->callCount_--;
-        auto fn = std::move(calls_[idx].fn);
-        fn();
-    }
-    std::erase_if(calls_, [](const CallEntry& c) { return c.dead; });
-}
-
-// ---------------------------------------------------------------------------------------
 // The frame
 
 void Runtime::RunSystems(Phase phase) {
@@ -560,7 +408,9 @@ void Runtime::RunStartPhase() {
         if (c->started_ || c->destroyedCalled_) continue;
         if (!c->enableCalled_) continue;  // queued again when enabled
         c->started_ = true;
+        running_ = c;
         c->OnStart();
+        running_ = nullptr;
     }
 }
 
@@ -590,8 +440,8 @@ void Runtime::Frame(float unscaledDelta) {
     ForEachHook(Component::HOOK_FRAME, [](Component& c) {
         if (c.started_) c.OnFrame();
     });
-    RunRoutines();
-    RunScheduledCalls();
+    scheduler_.RunRoutines();
+    scheduler_.RunCalls();
     RunSystems(Phase::AfterFrame);
     ForEachHook(Component::HOOK_LATE_FRAME, [](Component& c) {
         if (c.started_) c.OnLateFrame();

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -65,6 +66,11 @@ public:
 
     // Deferred destruction: at the end of this frame, or once the delay has run.
     void Destroy(Object* target, float delay = 0);
+    // Destroys now: the component (or the object with its children) gets OnDisable and
+    // OnDestroy and is freed before this returns. A target whose hook, routine or call is
+    // running right now is destroyed at the end of the frame instead (with a warning): its
+    // code is still on the stack.
+    void DestroyImmediate(Object* target);
     size_t PendingDestroyCount() const { return destroyQueue_.size(); }
 
     // App moments.
@@ -72,12 +78,8 @@ public:
     void SendAppQuit();
 
     // Routines and scheduled calls (usually reached through Component).
-    RoutineId StartRoutine(Component& owner, Routine routine);
-    void StopRoutine(Component& owner, RoutineId id);
-    void StopAllRoutines(Component& owner);
-    void CallAfter(Component& owner, float delay, std::function<void()> fn);
-    void CancelCalls(Component& owner);
-    size_t RoutineCount() const;
+    Scheduler& GetScheduler() { return scheduler_; }
+    size_t RoutineCount() const { return scheduler_.RoutineCount(); }
 
     // Lifecycle plumbing for SceneObject and Component.
     void OnComponentAdded(Component& c);
@@ -102,15 +104,6 @@ private:
         void Remove(Component* c);
         void Compact();
     };
-    struct RoutineEntry;
-    struct CallEntry {
-        Ref<Component> owner;
-        Component* ownerRaw;
-        double due;
-        uint64_t seq;
-        std::function<void()> fn;
-        bool dead = false;
-    };
     struct DelayedDestroy {
         Handle target;
         double remaining;
@@ -120,13 +113,10 @@ private:
     void ForEachHook(uint32_t bit, Fn&& fn);
     void RunSystems(Phase phase);
     void RunStartPhase();
-    void RunRoutines();
-    void RunScheduledCalls();
     void RunDestroys();
     void DestroyNow(Object* target);
     void DestroyObjectTree(SceneObject& object);
     void DestroyComponent(Component& c);
-    void KillRoutinesOf(Component& c);
     void TearDownScene(Scene& scene);
     void UnhookTree(SceneObject& object);  // drops a tree from every list without calls
     HookList& ListFor(uint32_t bit);
@@ -137,10 +127,9 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Handle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<CallEntry> calls_;
-    uint64_t nextRoutineId_ = 1;
-    uint64_t nextCallSeq_ = 1;
+    Scheduler scheduler_;
+    // The component whose hook, routine or call is running (immediate destroys wait for it).
+    Component* running_ = nullptr;
     int64_t framesRun_ = 0;
     double physicsAccumulator_ = 0;
     int maxPhysicsSteps_ = 8;

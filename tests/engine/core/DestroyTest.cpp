@@ -207,3 +207,88 @@ TEST_F(DestroyTest, EndlessSpawningDuringTeardownIsCutOff) {
     EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 0u);
     rt.Frame(1 / 60.f);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Immediate destruction.
+
+TEST_F(DestroyTest, AComponentDestroyedImmediatelyIsGoneBeforeTheCallReturns) {
+    SceneObject* o = SceneObject::Create("O");
+    auto* keep = o->AddComponent<Rec>();
+    auto* doomed = o->AddComponent<FrameRec>();
+    doomed->tag = "doomed";
+    int calls = 0;
+    doomed->CallAfter(0.5f, [&] { calls++; });
+    Ref<FrameRec> ref(doomed);
+    rt.RunFrames(2);
+    ASSERT_EQ(doomed->frames, 2);
+    Events().clear();
+    DestroyImmediate(doomed);
+    EXPECT_THAT(CallsOf("doomed"), ElementsAre("disable", "destroy"));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<FrameRec>(), nullptr);
+    EXPECT_EQ(o->Components().size(), 1u);
+    EXPECT_EQ(rt.HookListSize(Component::HOOK_FRAME), 0u);
+    rt.RunFrames(60);
+    EXPECT_EQ(calls, 0) << "its scheduled call went with it";
+    EXPECT_EQ(keep->destroys, 0);
+}
+
+TEST_F(DestroyTest, AnObjectDestroyedImmediatelyTakesItsChildrenAtOnce) {
+    SceneObject* parent = SceneObject::Create("Parent");
+    SceneObject* doomed = SceneObject::Create("Doomed", &parent->transform);
+    doomed->AddComponent<Rec>();
+    SceneObject::Create("Child", &doomed->transform)->AddComponent<Rec>();
+    Ref<SceneObject> ref(doomed);
+    Events().clear();
+    DestroyImmediate(doomed);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(parent->transform.ChildCount(), 0);
+    EXPECT_THAT(CallsOf("Doomed.0"), ElementsAre("disable", "destroy"));
+    EXPECT_THAT(CallsOf("Child.0"), ElementsAre("disable", "destroy"));
+}
+
+TEST_F(DestroyTest, ImmediateAfterDeferredDestroysOnce) {
+    SceneObject* o = SceneObject::Create("O");
+    auto* rec = o->AddComponent<Rec>();
+    rec->tag = "rec";
+    Events().clear();
+    Destroy(rec);
+    DestroyImmediate(rec);
+    rt.Frame(1 / 60.f);
+    EXPECT_THAT(CallsOf("rec"), ElementsAre("disable", "destroy"));
+}
+
+// Code that is running may not lose its own object: such a request waits for the end of
+// the frame, from a hook of the target itself or of another component on the same tree.
+TEST_F(DestroyTest, ImmediateOnRunningCodeWaitsForTheEndOfTheFrame) {
+    struct Case {
+        const char* name;
+        bool destroyObject;
+    };
+    for (const Case& c : {Case{"the component itself", false}, Case{"its object", true}}) {
+        SCOPED_TRACE(c.name);
+        SceneObject* o = SceneObject::Create("Self");
+        auto* self = o->AddComponent<FrameRec>();
+        Ref<SceneObject> ref(o);
+        bool stillThere = false;
+        self->onFrame = [&](FrameRec& me) {
+            if (c.destroyObject) {
+                DestroyImmediate(&me.Owner());
+            } else {
+                DestroyImmediate(&me);
+            }
+            stillThere = me.Owner().GetComponent<FrameRec>() == &me;
+            me.onFrame = nullptr;
+        };
+        LogCapture log;
+        rt.Frame(1 / 60.f);
+        EXPECT_TRUE(stillThere);
+        EXPECT_TRUE(log.Contains("DestroyImmediate", Log::Level::Warning));
+        if (c.destroyObject)
+            EXPECT_FALSE(ref);
+        else
+            EXPECT_EQ(o->GetComponent<FrameRec>(), nullptr);
+        if (ref) Destroy(o);
+        rt.Frame(1 / 60.f);
+    }
+}
