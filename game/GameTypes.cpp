@@ -10,9 +10,14 @@
 #include "game/audio/AudioData.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioUnit.h"
+#include "game/base/Base.h"
+#include "game/base/BaseSell.h"
+#include "game/base/Item.h"
 #include "game/core/BuildingData.h"
+#include "game/core/CameraManager.h"
 #include "game/core/CameraModeType.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
 #include "game/core/HapticManager.h"
 #include "game/core/MapCategory.h"
@@ -24,6 +29,8 @@
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
+#include "game/fx/FXMoveTo.h"
+#include "game/fx/SmokeGenerator.h"
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenAudioPitch.h"
 #include "game/tween/TweenAudioVolume.h"
@@ -38,6 +45,16 @@
 #include "game/tween/TweenSize.h"
 #include "game/tween/Tweenable.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
+#include "game/vehicle/Hitbox.h"
+#include "game/vehicle/Vehicle.h"
+#include "game/vehicle/VehicleBasket.h"
+#include "game/vehicle/VehicleCollectArea.h"
+#include "game/vehicle/VehicleUpgradablePart.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingArea.h"
+#include "game/world/BuildingFrag.h"
+#include "game/world/DebrisData.h"
+#include "game/world/Resource.h"
 
 namespace game {
 
@@ -90,6 +107,27 @@ void RegisterGameTypes() {
     TweenSize::RegisterType();
     Tweenable::RegisterType();
     RegisterCameraModeTypeEnum();
+    GameManager::RegisterType();
+    CameraManager::RegisterType();
+    CameraManager::VcamInfo::RegisterType();
+    Item::RegisterType();
+    Base::RegisterType();
+    BaseSell::RegisterType();
+    FXMoveTo::RegisterType();
+    SmokeGenerator::RegisterType();
+    DebrisData::RegisterType();
+    DebrisData::AudioInfo::RegisterType();
+    Building::RegisterType();
+    BuildingFrag::RegisterType();
+    BuildingArea::RegisterType();
+    Resource::RegisterType();
+    Vehicle::RegisterType();
+    VehicleBasket::RegisterType();
+    VehicleBasket::LevelInfo::RegisterType();
+    VehicleCollectArea::RegisterType();
+    VehicleUpgradablePart::RegisterType();
+    VehicleUpgradablePart::PartInfo::RegisterType();
+    Hitbox::RegisterType();
 }
 
 }  // namespace game

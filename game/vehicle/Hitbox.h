@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace game {
+
+class BuildingFrag;
+
+// A damaging trigger volume of a vehicle part. Every fragment inside it breaks on the next
+// 0.1 s tick, whatever its hit points; the damage only decides how much the vehicle slows:
+// the efficiency is the lowest damage / hit points ratio met since it was last reset.
+class Hitbox : public engine::Component {
+public:
+    static void RegisterType();
+    static constexpr float TICK = 0.1f;
+    static constexpr float EFFICIENCY_RESET_TIME = 0.2f;
+    static constexpr float DAMAGE_NUM_INTERVAL = 0.15f;
+
+    int damage = 0;
+
+    float DamageMul() const { return damageMul; }
+    void SetDamageMul(float value) { damageMul = value; }
+    float Damage() const { return damageMul * static_cast<float>(damage); }
+    float Efficiency() const { return efficiency; }
+    const std::vector<engine::Ref<BuildingFrag>>& FragList() const { return fragList; }
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    float damageMul = 1;
+    float efficiency = 1;
+    float tickTimer = 0;
+    float damageNumTimer = 0;
+    float efficiencyResetTimer = 0;
+    std::vector<engine::Ref<BuildingFrag>> fragList;
+};
+
+}  // namespace game
