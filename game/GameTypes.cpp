@@ -53,6 +53,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
+#include "game/world/BuildingGenerator.h"
 #include "game/world/DebrisData.h"
 #include "game/world/Resource.h"
 
@@ -128,6 +129,7 @@ void RegisterGameTypes() {
     VehicleUpgradablePart::RegisterType();
     VehicleUpgradablePart::PartInfo::RegisterType();
     Hitbox::RegisterType();
+    BuildingGenerator::Register();
 }
 
 }  // namespace game
