@@ -15,16 +15,15 @@ struct AsyncLoad {
     std::shared_ptr<AsyncOperation> op;
     const nlohmann::json* doc = nullptr;
     std::unique_ptr<TreeBuilder> builder;
-    size_t scope = 0;
-    size_t next = 0;
-    std::vector<SceneObject*> roots;
+    bool built = false;  // every object made
+    bool read = false;   // every component's fields read
 };
 
 struct State {
     std::string pendingPath;
     bool pending = false;
     std::unique_ptr<AsyncLoad> async;
-    int budget = 200;
+    int budget = 2000;
 };
 State& S() {
     static State s;
@@ -36,13 +35,6 @@ std::string NameOf(const std::string& path, const nlohmann::json& doc) {
         return doc["name"].get<std::string>();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-size_t CountNodes(const nlohmann::json& node) {
-    size_t n = 1;
-    if (node.is_object() && node.contains("children") && node["children"].is_array())
-        for (auto& c : node["children"]) n += CountNodes(c);
-    return n;
 }
 
 // Replaces the active scene by the built roots, bringing them to life in file order.
@@ -62,36 +54,57 @@ bool LoadAndSwitch(const std::string& path) {
     return ok;
 }
 
+void Abandon(AsyncLoad& a) {
+    if (a.builder)
+        for (SceneObject* r : a.builder->SceneRoots()) delete r;
+    a.builder.reset();
+}
+
+// One frame of an asynchronous load. The budget counts objects made and components read,
+// so a scene of one huge root loads as smoothly as one of many roots; it is a count, not a
+// time, so the frame the scene switches in is the same on every run. Progress: 0.05 once
+// the file is read, up to 0.65 while objects are made, up to 0.95 while fields are read,
+// 1 when the scene is switched in.
 void StepAsync(State& s) {
     AsyncLoad& a = *s.async;
     if (!a.doc) {
         a.doc = Assets::ReadJson(a.op->Path());
-        if (!a.doc || !a.doc->is_object() || !(*a.doc).contains("objects") ||
-            !(*a.doc)["objects"].is_array()) {
-            if (a.doc) Log::Error(Assets::FileOf(a.op->Path()), ": /: expected a scene {\"objects\": [...]}");
+        a.builder = std::make_unique<TreeBuilder>();
+        if (!a.doc || !a.builder->BeginScene(*a.doc, Assets::FileOf(a.op->Path()))) {
             a.op->MarkFailed();
+            Abandon(a);
             s.async.reset();
             return;
         }
-        a.builder = std::make_unique<TreeBuilder>();
-        a.scope = a.builder->BeginScene(Assets::FileOf(a.op->Path()));
         a.op->SetProgress(0.05f);
         return;
     }
-    const auto& objects = (*a.doc)["objects"];
-    size_t built = 0;
-    while (a.next < objects.size() && built < static_cast<size_t>(s.budget)) {
-        built += CountNodes(objects[a.next]);
-        if (SceneObject* r = a.builder->BuildSceneRoot(a.scope, objects[a.next], a.next))
-            a.roots.push_back(r);
-        a.next++;
+    TreeBuilder& b = *a.builder;
+    const size_t budget = static_cast<size_t>(s.budget);
+    size_t spent = 0;
+    if (!a.built) {
+        const size_t before = b.ObjectsBuilt();
+        a.built = b.Step(budget);
+        spent = b.ObjectsBuilt() - before;
     }
-    if (a.next < objects.size()) {
-        a.op->SetProgress(0.05f + 0.85f * static_cast<float>(a.next) / static_cast<float>(objects.size()));
-        return;
+    if (a.built && !a.read && spent < budget) {
+        const size_t before = b.ComponentsRead();
+        a.read = b.FinishStep(budget - spent);
+        spent += b.ComponentsRead() - before;
     }
-    a.builder->Finish();
-    SwitchTo(a.op->Path(), *a.doc, a.roots);
+    float p = 0.05f;
+    if (!a.built) {
+        p += 0.6f * static_cast<float>(b.ObjectsBuilt()) /
+             static_cast<float>(std::max<size_t>(1, b.ObjectsKnown()));
+    } else {
+        const size_t made = b.ComponentsMade();
+        p = 0.65f + 0.3f * (made ? static_cast<float>(b.ComponentsRead()) / static_cast<float>(made) : 1.0f);
+    }
+    // The estimate of what is left grows as instances expand, so the figure is held from falling.
+    a.op->SetProgress(std::min(0.95f, std::max(a.op->Progress(), p)));
+    // Bringing the scene to life is a frame's work of its own.
+    if (!a.read || spent > 0) return;
+    SwitchTo(a.op->Path(), *a.doc, b.SceneRoots());
     a.op->MarkDone();
     s.async.reset();
 }
@@ -113,8 +126,7 @@ void SceneManager::RegisterSystems() {
         State& s = S();
         s.pending = false;
         if (s.async) {
-            for (SceneObject* r : s.async->roots) delete r;
-            s.async->builder.reset();
+            Abandon(*s.async);
             s.async.reset();
         }
     });
@@ -135,13 +147,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const std::string& path)
     State& s = S();
     auto op = std::make_shared<AsyncOperation>(path);
     if (s.async) {
-        Log::Warning("Scene \"", s.async->op->Path(), "\" is still loading; \"", path, "\" waits for it");
-        for (SceneObject* r : s.async->roots) delete r;
+        Log::Warning("Scene \"", s.async->op->Path(), "\" is still loading; it is abandoned for \"", path,
+                     "\"");
+        Abandon(*s.async);
+        s.async->op->MarkFailed();
         s.async.reset();
     }
     s.async = std::make_unique<AsyncLoad>();
     s.async->op = op;
     return op;
+}
+
+bool SceneManager::Load(const SceneRef& scene) {
+    return Load(scene.path);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const SceneRef& scene) {
+    return LoadAsync(scene.path);
 }
 
 bool SceneManager::LoadNow(const std::string& path) {
@@ -160,8 +182,8 @@ const std::string& SceneManager::ActiveScenePath() {
 void SceneManager::MarkSurvivor(SceneObject* object) {
     Runtime::Current().MarkSurvivor(object);
 }
-void SceneManager::SetAsyncBudget(int objectsPerFrame) {
-    S().budget = std::max(1, objectsPerFrame);
+void SceneManager::SetAsyncBudget(int workPerFrame) {
+    S().budget = std::max(1, workPerFrame);
 }
 
 }  // namespace engine
