@@ -154,6 +154,9 @@ std::unique_ptr<nlohmann::json> Assets::Parse(const std::string& text, std::stri
     }
     if (ok && sax.error.empty()) return doc;
     error = sax.error.empty() ? std::string("not valid JSON") : sax.error;
+    // "[json.exception.parse_error.101] parse error at ...": the tag says nothing to a designer.
+    if (error.rfind("[json.exception.", 0) == 0 && error.find("] ") != std::string::npos)
+        error = error.substr(error.find("] ") + 2);
     if (sax.tooDeep) sax.errorAt = TooDeepAt(text);
     // nlohmann's parse errors name their place already; the others (a number too large for
     // a double) get it here.
