@@ -23,7 +23,7 @@ struct State {
     std::string pendingPath;
     bool pending = false;
     std::unique_ptr<AsyncLoad> async;
-    int budget = 2000;
+    int budget = SceneManager::DEFAULT_ASYNC_BUDGET;
 };
 State& S() {
     static State s;

@@ -64,6 +64,8 @@ public:
     // read (a count, so a load takes the same frames on every run). Bringing the finished
     // scene to life takes a frame of its own.
     static void SetAsyncBudget(int workPerFrame);
+    // Some 10 ms of work on a desktop for a map of fragments (see BM_LoadAsyncFragments).
+    static constexpr int DEFAULT_ASYNC_BUDGET = 2000;
 };
 
 }  // namespace engine
