@@ -205,9 +205,9 @@ std::vector<SceneObject*> TreeBuilder::BuildScene(const json& scene, const std::
     return SceneRoots();
 }
 
-bool TreeBuilder::Step(size_t objects) {
-    size_t made = 0;
-    while (!stack_.empty() && made < objects) {
+bool TreeBuilder::Step(size_t work) {
+    size_t done = 0;
+    while (!stack_.empty() && done < work) {
         const Frame frame = stack_.back();
         stack_.pop_back();
         if (!frame.node) {
@@ -229,8 +229,9 @@ bool TreeBuilder::Step(size_t objects) {
             ExpandInstance(frame);
             continue;
         }
+        const size_t componentsBefore = pending_.size();
         SceneObject* object = BuildObject(frame);
-        made++;
+        done += 1 + pending_.size() - componentsBefore;
         built_++;
         if (frame.rootOf >= 0) scopes_[static_cast<size_t>(frame.rootOf)]->roots.push_back(object);
         PushChildren(frame, object);

@@ -49,8 +49,9 @@ public:
     // components' fields until it returns true. False from BeginScene (reported) when the
     // document is not a scene. `scene` must outlive the builder.
     bool BeginScene(const nlohmann::json& scene, const std::string& file);
-    // Builds up to `objects` more objects; true when every object is built.
-    bool Step(size_t objects);
+    // Builds objects until about `work` is done (an object and each of its components count
+    // one each); true when every object is built.
+    bool Step(size_t work);
     // Reads the fields of up to `components` more components; true when all are read.
     bool FinishStep(size_t components);
     // Reads every pending field. Returns false when any problem was reported.

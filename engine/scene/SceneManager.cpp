@@ -60,11 +60,11 @@ void Abandon(AsyncLoad& a) {
     a.builder.reset();
 }
 
-// One frame of an asynchronous load. The budget counts objects made and components read,
-// so a scene of one huge root loads as smoothly as one of many roots; it is a count, not a
-// time, so the frame the scene switches in is the same on every run. Progress: 0.05 once
-// the file is read, up to 0.65 while objects are made, up to 0.95 while fields are read,
-// 1 when the scene is switched in.
+// One frame of an asynchronous load. The budget counts work inside roots (an object made,
+// a component made, a component's fields read: each costs about the same), so a scene of
+// one huge root loads as smoothly as one of many roots. It is a count, not a time, so the
+// frame the scene switches in is the same on every run. Progress is 0.05 once the file is
+// read, then the share of that work done, 1 when the scene has been switched in.
 void StepAsync(State& s) {
     AsyncLoad& a = *s.async;
     if (!a.doc) {
@@ -81,26 +81,23 @@ void StepAsync(State& s) {
     }
     TreeBuilder& b = *a.builder;
     const size_t budget = static_cast<size_t>(s.budget);
-    size_t spent = 0;
-    if (!a.built) {
-        const size_t before = b.ObjectsBuilt();
-        a.built = b.Step(budget);
-        spent = b.ObjectsBuilt() - before;
-    }
+    const size_t before = b.ObjectsBuilt() + b.ComponentsMade() + b.ComponentsRead();
+    if (!a.built) a.built = b.Step(budget);
+    size_t spent = b.ObjectsBuilt() + b.ComponentsMade() + b.ComponentsRead() - before;
     if (a.built && !a.read && spent < budget) {
-        const size_t before = b.ComponentsRead();
         a.read = b.FinishStep(budget - spent);
-        spent += b.ComponentsRead() - before;
+        spent = b.ObjectsBuilt() + b.ComponentsMade() + b.ComponentsRead() - before;
     }
-    float p = 0.05f;
-    if (!a.built) {
-        p += 0.6f * static_cast<float>(b.ObjectsBuilt()) /
-             static_cast<float>(std::max<size_t>(1, b.ObjectsKnown()));
-    } else {
-        const size_t made = b.ComponentsMade();
-        p = 0.65f + 0.3f * (made ? static_cast<float>(b.ComponentsRead()) / static_cast<float>(made) : 1.0f);
-    }
-    // The estimate of what is left grows as instances expand, so the figure is held from falling.
+    // What is left is estimated from the objects known so far (instances and generators add
+    // more as they expand) and the components per object met so far.
+    const double objects = static_cast<double>(b.ObjectsBuilt());
+    const double made = static_cast<double>(b.ComponentsMade());
+    const double known = std::max(objects, static_cast<double>(b.ObjectsKnown()));
+    const double perObject = objects > 0 ? made / objects : 0.0;
+    const double done = objects + made + static_cast<double>(b.ComponentsRead());
+    const double total = a.built ? objects + 2 * made : std::max(done, known * (1 + 2 * perObject));
+    const float p = 0.05f + 0.9f * static_cast<float>(total > 0 ? done / total : 1.0);
+    // The estimate can grow, so the figure is held from falling.
     a.op->SetProgress(std::min(0.95f, std::max(a.op->Progress(), p)));
     // Bringing the scene to life is a frame's work of its own.
     if (!a.read || spent > 0) return;

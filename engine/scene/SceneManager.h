@@ -60,12 +60,13 @@ public:
     static const std::string& ActiveScenePath();
     // Moves a root object into the survivor scene, which outlives every switch.
     static void MarkSurvivor(SceneObject* object);
-    // The work an async load does per frame: objects made plus components whose fields are
-    // read (a count, so a load takes the same frames on every run). Bringing the finished
-    // scene to life takes a frame of its own.
+    // The work an async load does per frame: objects and components made, components whose
+    // fields are read (a count, so a load takes the same frames on every run). Bringing the
+    // finished scene to life takes a frame of its own.
     static void SetAsyncBudget(int workPerFrame);
-    // Some 10 ms of work on a desktop for a map of fragments (see BM_LoadAsyncFragments).
-    static constexpr int DEFAULT_ASYNC_BUDGET = 2000;
+    // About 1.5 ms a frame on a desktop; a map of 20,000 fragments loads in some 15 frames
+    // (BM_LoadAsyncFragments).
+    static constexpr int DEFAULT_ASYNC_BUDGET = 10000;
 };
 
 }  // namespace engine

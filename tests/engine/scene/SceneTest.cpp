@@ -246,7 +246,7 @@ TEST_F(SceneTest, AsyncLoadOfOneBigRootRisesOverManyFrames) {
         return true;
     });
     ASSERT_TRUE(SceneManager::LoadNow("scenes/second"));
-    SceneManager::SetAsyncBudget(40);  // 601 objects and 601 components
+    SceneManager::SetAsyncBudget(40);  // 601 objects and 601 components to make, 601 to read
     auto op = SceneManager::LoadAsync("scenes/one_root");
     Events().clear();
     std::vector<float> progress;
@@ -259,7 +259,7 @@ TEST_F(SceneTest, AsyncLoadOfOneBigRootRisesOverManyFrames) {
     }
     ASSERT_TRUE(op->IsDone());
     EXPECT_FALSE(op->Failed());
-    EXPECT_GE(progress.size(), 25u) << "1202 pieces of work at 40 a frame";
+    EXPECT_GE(progress.size(), 40u) << "1803 pieces of work at 40 a frame";
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 1.0f);
     for (size_t i = 1; i + 1 < progress.size(); ++i) {
