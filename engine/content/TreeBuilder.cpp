@@ -395,6 +395,7 @@ void TreeBuilder::PushChildren(const Frame& frame, SceneObject* object) {
             Report(frame.scope, frame.path, "generate",
                    "unknown generator " + (kind != g->end() ? kind->dump() : std::string("(no kind)")));
         } else {
+            ranGenerators_ = true;
             Context gctx(*this, frame.scope, frame.path);
             PathScope s(gctx, "generate");
             owned_.push_back(json::array());

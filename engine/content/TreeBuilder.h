@@ -60,6 +60,8 @@ public:
     const std::vector<SceneObject*>& SceneRoots() const;
 
     int Errors() const { return errors_; }
+    // True when a generator expanded a node: a generator may give other nodes another time.
+    bool RanGenerators() const { return ranGenerators_; }
     // Progress figures: objects built, objects known so far (grows as instances and
     // generators expand), components whose fields are read, components made.
     size_t ObjectsBuilt() const { return built_; }
@@ -98,6 +100,7 @@ private:
     bool hasScene_ = false;
     size_t built_ = 0, known_ = 0;
     int errors_ = 0;
+    bool ranGenerators_ = false;
 };
 
 // Applies one override ("Path:Component.field[1].x" = value) to a copy of a node. A path

@@ -111,6 +111,9 @@ TEST_F(ContentErrors, ProblemsOfOneFileAreReportedOnceHoweverOftenItIsUsed) {
     ASSERT_EQ(cap.Errors().size(), 1u);
     EXPECT_EQ(cap.Errors()[0].rfind("x.json: /components/1/power: ", 0), 0u) << cap.Errors()[0];
     EXPECT_NE(cap.Errors()[0].find("Test.Other"), std::string::npos) << cap.Errors()[0];
+    // Later spawns copy the first build, so its problems are not said again.
+    Spawn(&t);
+    EXPECT_EQ(cap.Errors().size(), 1u);
 }
 
 TEST_F(ContentErrors, CheckAllContentCountsEveryProblemOfTheFolder) {

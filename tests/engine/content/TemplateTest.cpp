@@ -342,3 +342,45 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheTreeAndKeepsOthers) {
     EXPECT_LT(glm::length(posedCopy->GetComponent<PoseProbe>()->positionAtCreate - Vec3(4, 0, 0)), 1e-5f)
         << "OnCreate of the copy sees its final pose";
 }
+
+// A template is built once; each later spawn copies that dormant tree. Every spawn is a tree
+// of its own with the template's values, its references inside itself, and changes to one
+// reach no other; a template that runs a generator is built afresh each time.
+TEST_F(TemplateTest, LaterSpawnsCopyTheFirstBuildAndStandAlone) {
+    const Template* tpl = Assets::LoadTemplate("templates/rig");
+    SceneObject* first = Spawn(tpl);
+    ASSERT_NE(first, nullptr);
+    first->GetComponent<Probe>()->parts[0].label = "changed";
+    Child(first, "Arm/Hand")->GetComponent<TurboGadget>()->level = 99;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        SceneObject* again = Spawn(tpl);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, first);
+        auto* probe = again->GetComponent<Probe>();
+        SceneObject* hand = Child(again, "Arm/Hand");
+        ASSERT_TRUE(probe && hand);
+        EXPECT_EQ(again->transform.LocalPosition(), Vec3(5, 0, 0));
+        EXPECT_FALSE(hand->ActiveSelf());
+        EXPECT_EQ(hand->GetComponent<TurboGadget>()->level, 2) << "the first spawn's change stays in it";
+        EXPECT_EQ(probe->parts[0].label, "hand");
+        EXPECT_EQ(probe->inside.Get(), Child(again, "Arm")) << "references point into this spawn";
+        EXPECT_EQ(probe->gadget.Get(), hand->GetComponent<TurboGadget>());
+        EXPECT_EQ(probe->parts[1].at.Get(), again);
+        probe->onUse.Invoke();
+        EXPECT_THAT(hand->GetComponent<TurboGadget>()->calls, ElementsAre("Add 5"));
+        EXPECT_FALSE(Child(again, "Arm")->ActiveSelf());
+        EXPECT_TRUE(Child(first, "Arm")->ActiveSelf());
+        EXPECT_TRUE(probe->IsCreated()) << "each spawn comes to life in the call";
+    }
+
+    int runs = 0;
+    ContentGenerators::Register("CountingRow", [&runs](const Json&, Json& children, ReadContext&) {
+        children.push_back({{"name", "Run " + std::to_string(++runs)}});
+        return true;
+    });
+    Template generated("templates/generated", "generated.json",
+                       Json::parse(R"({"name": "Row", "generate": {"kind": "CountingRow"}})"));
+    EXPECT_NE(Child(Spawn(&generated), "Run 1"), nullptr);
+    EXPECT_NE(Child(Spawn(&generated), "Run 2"), nullptr) << "the generator runs at every spawn";
+}
