@@ -196,6 +196,12 @@ TEST_F(SceneTest, LoadSwitchesAtTheEndOfTheFrame) {
     rt->Frame(1 / 60.f);
     EXPECT_EQ(Get<Rec>("X")->startFrame, 4);
 
+    // A typed reference switches the same way.
+    EXPECT_TRUE(SceneManager::Load(SceneRef("scenes/order")));
+    rt->Frame(1 / 60.f);
+    EXPECT_EQ(SceneManager::ActiveScenePath(), "scenes/order");
+    ASSERT_TRUE(SceneManager::LoadNow("scenes/second"));
+
     LogCapture cap;
     EXPECT_FALSE(SceneManager::Load("scenes/nowhere"));
     EXPECT_FALSE(cap.Errors().empty());
