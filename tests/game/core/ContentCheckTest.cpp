@@ -56,7 +56,8 @@ TEST_F(ContentCheck, EveryLoadingProblemIsReportedAtItsPlaceAndFailsTheCheck) {
         {"templates/bad_value.json", "/components/0/size", "expected an array of 3 numbers"},
         {"templates/bad_value.json", "/components/1/mass", "is too large"},
         // A setter's own check (a radius must not be negative) lands at the field too.
-        {"templates/bad_value.json", "/components/2/radius", "SphereCollider on \"Crate\": radius -1 refused"},
+        {"templates/bad_value.json", "/components/2/radius",
+         "SphereCollider on \"Crate\": radius -1 refused"},
     };
     Assets::SetContentRoot(Fixture());
     LogCapture cap;
