@@ -37,7 +37,8 @@ btRigidBody* RigidBody::Built() const {
 
 void RigidBody::SetMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0) {
-        Log::Error("RigidBody on \"", Owner().name, "\": mass ", mass, " refused; a mass must be positive");
+        ReadContext::ReportProblem(Log::Join("RigidBody on \"", Owner().name, "\": mass ", mass,
+                                             " refused; a mass must be positive"));
         return;
     }
     if (mass == mass_) return;
@@ -72,7 +73,8 @@ Vec3 RigidBody::Velocity() const {
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        Log::Error("RigidBody on \"", Owner().name, "\": non-finite velocity refused");
+        ReadContext::ReportProblem(
+            Log::Join("RigidBody on \"", Owner().name, "\": non-finite velocity refused"));
         return;
     }
     velocity_ = velocity;
@@ -90,7 +92,8 @@ Vec3 RigidBody::AngularVelocity() const {
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        Log::Error("RigidBody on \"", Owner().name, "\": non-finite angular velocity refused");
+        ReadContext::ReportProblem(
+            Log::Join("RigidBody on \"", Owner().name, "\": non-finite angular velocity refused"));
         return;
     }
     angularVelocity_ = velocity;
