@@ -35,8 +35,8 @@ struct Rect {
 };
 
 // A flat face of a merged renderer in the batch's space: one triangle, or two that make a
-// quad. Quads that are rectangles across an axis may be hidden by, or cut down to what is left
-// beside, the faces of other pieces pressed against them.
+// quad. Quads that are rectangles across an axis are hidden when the faces of other pieces
+// pressed against them cover them whole.
 struct Face {
     uint32_t source = 0;  // the renderer it came from
     std::array<uint32_t, 6> tri{};
@@ -165,19 +165,15 @@ public:
                     if (o.source == f.source || std::fabs(o.c - f.c) > StaticBatch::TOUCH_DISTANCE) continue;
                     if (o.r.u1 <= f.r.u0 || o.r.v1 <= f.r.v0 || o.r.v0 >= f.r.v1) continue;
                     Subtract(left, o.r, scratch);
-                    // Cut into too many bits: keep what is left uncut (drawn, never lost).
+                    // Too many bits left to follow: the face is drawn (never lost).
                     if (scratch.size() > MAX_PIECES_PER_FACE) break;
                     left.swap(scratch);
                 }
             }
-            if (left.empty()) continue;
-            if (left.size() == 1 && std::fabs(left[0].u0 - f.r.u0) < SAME &&
-                std::fabs(left[0].u1 - f.r.u1) < SAME && std::fabs(left[0].v0 - f.r.v0) < SAME &&
-                std::fabs(left[0].v1 - f.r.v1) < SAME) {
-                EmitOriginal(f, out);
-            } else {
-                for (const Rect& r : left) EmitRect(f, r, out);
-            }
+            // A face only partly covered is drawn whole: its covered part lies against the
+            // other piece and can only be seen from inside it. Cutting it up would cost more
+            // triangles than it saves.
+            if (!left.empty()) EmitOriginal(f, out);
         }
     }
 
@@ -304,39 +300,6 @@ private:
     void EmitOriginal(const Face& f, Mesh& out) {
         for (int i = 0; i < f.triangles * 3; ++i) out.indices.push_back(Out(f.tri[i], out));
     }
-    // A rectangle left of a covered face: new corners on the face's plane, uvs and colour
-    // taken from the face.
-    void EmitRect(const Face& f, const Rect& r, Mesh& out) {
-        const int ua = (f.axis + 1) % 3, va = (f.axis + 2) % 3;
-        // The face's corner uvs by side: [u side][v side].
-        Vec2 uv[2][2] = {{Vec2(0), Vec2(0)}, {Vec2(0), Vec2(0)}};
-        for (int i = 0; i < 6; ++i) {
-            const Vertex& x = verts_[f.tri[i]];
-            uv[std::fabs(x.p[ua] - f.r.u1) < SAME][std::fabs(x.p[va] - f.r.v1) < SAME] = x.uv;
-        }
-        const Vertex& any = verts_[f.tri[0]];
-        auto corner = [&](float u, float v) {
-            Vec3 p(0);
-            p[f.axis] = f.c;
-            p[ua] = u;
-            p[va] = v;
-            const float s = (u - f.r.u0) / (f.r.u1 - f.r.u0), t = (v - f.r.v0) / (f.r.v1 - f.r.v0);
-            const Vec2 lo = uv[0][0] + (uv[1][0] - uv[0][0]) * s, hi = uv[0][1] + (uv[1][1] - uv[0][1]) * s;
-            out.positions.push_back(p);
-            out.normals.push_back(any.n);
-            out.uvs.push_back(lo + (hi - lo) * t);
-            out.colors.push_back(any.c);
-            return static_cast<uint32_t>(out.positions.size() - 1);
-        };
-        const uint32_t a = corner(r.u0, r.v0), b = corner(r.u1, r.v0), c = corner(r.u1, r.v1),
-                       d = corner(r.u0, r.v1);
-        const Vec3 n = glm::cross(out.positions[b] - out.positions[a], out.positions[c] - out.positions[a]);
-        if (glm::dot(n, f.normal) >= 0)
-            out.indices.insert(out.indices.end(), {a, b, c, a, c, d});
-        else
-            out.indices.insert(out.indices.end(), {a, c, b, a, d, c});
-    }
-
     glm::mat4 toBatch_;
     std::vector<Vertex> verts_;
     std::vector<Face> faces_;

@@ -15,8 +15,9 @@ class SceneObject;
 // two thousand fragments costs one draw and only the faces that can be seen. Each direct
 // child is a piece; the mesh renderers on a piece and below it are merged when their material
 // draws like the batch's (same shader and texture, opaque) and they cast shadows as the batch
-// does. Their colours (overrides included) go into the vertices, and faces pressed against an
-// opposite face of another piece are dropped, or cut down to the part left uncovered.
+// does. Their colours (overrides included) go into the vertices, and faces covered whole by
+// opposite faces of other pieces pressed against them (one or several: a brick on two others)
+// are dropped. Pieces are taken to be closed solids.
 //
 // While merged, a piece's renderers are hidden (their enabled flags untouched). The batch
 // rebuilds before the next frame is drawn when a child is attached or leaves, or a merged

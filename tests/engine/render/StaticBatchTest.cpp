@@ -121,19 +121,21 @@ TEST_F(StaticBatchTest, ABlockOfCubesKeepsOnlyItsShell) {
     for (auto& [facing, area] : AreaByFacing()) EXPECT_NEAR(area, 9.0f, 1e-4f) << facing;
 }
 
-// Running bond: a brick over the joint of two covers half of each; what is left of their tops
-// is still drawn.
-TEST_F(StaticBatchTest, PartlyCoveredFacesAreCutDownToWhatShows) {
+// Running bond: a brick over the joint of two covers half of each top, and they together
+// cover its bottom. Half-covered faces are drawn whole (their covered part faces into the
+// brick above); the fully covered ones go.
+TEST_F(StaticBatchTest, FacesCoveredByTwoPiecesGoAndHalfCoveredOnesStay) {
     Piece(Vec3(0.5f, 0, 0), Vec3(1, 0.5f, 0.5f));
     Piece(Vec3(1.5f, 0, 0), Vec3(1, 0.5f, 0.5f));
     Piece(Vec3(1.0f, 0.5f, 0), Vec3(1, 0.5f, 0.5f));
     batch->Rebuild();
     std::map<std::string, float> area = AreaByFacing();
-    EXPECT_NEAR(area["+y"], 0.5f + 0.5f, 1e-4f) << "the top brick's top and the uncovered halves";
-    EXPECT_NEAR(area["-y"], 1.0f, 1e-4f) << "the lower bricks' bottoms";
+    EXPECT_NEAR(area["+y"], 3 * 0.5f, 1e-4f) << "every top stays";
+    EXPECT_NEAR(area["-y"], 2 * 0.5f, 1e-4f) << "the top brick's bottom is gone";
     EXPECT_NEAR(area["-z"], 3 * 0.5f, 1e-4f);
     EXPECT_NEAR(area["+x"], 2 * 0.25f, 1e-4f) << "the joint between the lower bricks is gone";
     EXPECT_NEAR(area["-x"], 2 * 0.25f, 1e-4f);
+    EXPECT_EQ(Triangles(), 36u - 4u - 2u);
 }
 
 TEST_F(StaticBatchTest, WedgesEndToEndHideTheirEnds) {
