@@ -241,4 +241,35 @@ BENCHMARK(BM_LoadGeneratedBuilding)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// A hit on an intact building of some 2,000 fragments: one fragment leaves the merged mesh,
+// which is rebuilt before the next frame is drawn (the cost of each hitbox tick that lands).
+void BM_RebuildAfterHit(benchmark::State& state) {
+    engine::Runtime rt;
+    if (!engine::ProjectLoader::Load()) {
+        state.SkipWithError("no project");
+        return;
+    }
+    const json node = {{"name", "House"},
+                       {"components", {{{"type", "StaticBatch"}}}},
+                       {"generate",
+                        {{"kind", "Building"},
+                         {"style", "BrickHouse"},
+                         {"footprint", {11, 9}},
+                         {"floors", 3},
+                         {"seed", 7}}}};
+    engine::Template tpl("bench/house", "bench.json", node);
+    engine::SceneObject* house = engine::Spawn(&tpl);
+    auto* batch = house->GetComponent<engine::StaticBatch>();
+    batch->Rebuild();
+    int next = 0;
+    for (auto _ : state) {
+        batch->Release(house->transform.GetChild(next++ % house->transform.ChildCount())->Owner());
+        engine::StaticBatch::RebuildDirty();
+    }
+    state.counters["fragments"] = house->transform.ChildCount();
+    state.counters["triangles"] = static_cast<double>(batch->MergedTriangles());
+    engine::ProjectSettings::Reset();
+}
+BENCHMARK(BM_RebuildAfterHit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace

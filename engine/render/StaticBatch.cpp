@@ -410,10 +410,12 @@ void StaticBatch::Rebuild() {
     std::erase_if(released_, [this](const Ref<SceneObject>& r) {
         return !r.Get() || r->transform.Parent() != &GetTransform();
     });
+    std::unordered_set<const SceneObject*> released;  // looked up only
+    for (const Ref<SceneObject>& r : released_) released.insert(r.Get());
     std::vector<MeshRenderer*> merged;
     for (Transform* child : GetTransform().Children()) {
         SceneObject& piece = child->Owner();
-        if (!piece.ActiveInHierarchy() || piece.IsDestroying() || IsReleased(piece)) continue;
+        if (!piece.ActiveInHierarchy() || piece.IsDestroying() || released.count(&piece)) continue;
         for (MeshRenderer* r : piece.GetComponentsInChildren<MeshRenderer>(false)) {
             if (dynamic_cast<StaticBatch*>(r) || (r->Batch() && r->Batch() != this)) continue;
             if (!r->IsActiveAndEnabled() || r->IsDestroying() || !r->SharedMesh()) continue;
