@@ -25,6 +25,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -195,7 +196,8 @@ BENCHMARK(BM_StreetFrameHeadless)
     ->MinTime(2.0);
 
 // Loading one generated building headless: the generator's nodes, the tree built from them,
-// every fragment brought to life (bodies into the physics world) and its first merged mesh.
+// every fragment brought to life, and its first frame (one physics step that puts the bodies
+// into the world, and the first merged mesh).
 // A template read for the first time (`fresh`) or one spawned before, whose built tree is
 // copied.
 void BM_LoadGeneratedBuilding(benchmark::State& state) {
@@ -224,7 +226,8 @@ void BM_LoadGeneratedBuilding(benchmark::State& state) {
         std::unique_ptr<engine::Template> own;
         if (fresh) own = std::make_unique<engine::Template>("bench/house", "bench.json", node);
         engine::SceneObject* house = engine::Spawn(fresh ? own.get() : shared.get());
-        engine::StaticBatch::RebuildDirty();
+        // Its first frame: one physics step (the bodies go into the world) and the merge.
+        rt.Frame(engine::Time::FixedDeltaTime());
         state.PauseTiming();
         fragments = house->transform.ChildCount();
         engine::DestroyImmediate(house);
