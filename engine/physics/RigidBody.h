@@ -14,7 +14,10 @@ class btRigidBody;
 namespace engine {
 
 class Collider;
+class BodyMirror;
+class ContactTracker;
 class PhysicsWorld;
+class WorldQueries;
 
 // Makes its object move under physics. A dynamic body is moved by gravity, forces and
 // contacts and writes its pose back to the transform after every physics step; setting
@@ -73,7 +76,10 @@ public:
     void OnHierarchyChanged() override;
 
 private:
+    friend class BodyMirror;
+    friend class ContactTracker;
     friend class PhysicsWorld;
+    friend class WorldQueries;
     // Brings the Bullet body up to date with pending changes; null when not in a world.
     btRigidBody* Built() const;
     void Changed();
