@@ -263,7 +263,6 @@ struct Break {
 struct Timeline {
     double loadMillis = 0;           // building the physics objects of the level
     std::vector<double> stepMillis;  // every step after that
-    int touched = 0;                 // fragments the hitbox reported (ours) or overlapped (raw)
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -283,10 +282,8 @@ public:
     const std::unordered_map<const engine::SceneObject*, int>* fragments = nullptr;
     std::vector<Break>* breaks = nullptr;
     int step = 0;
-    int touched = 0;
 
     void OnTriggerEnter(engine::Collider& other) override {
-        touched++;
         engine::RigidBody* body = other.AttachedRigidbody();
         if (!body || !body->IsKinematic()) return;
         auto it = fragments->find(&other.Owner());
@@ -301,11 +298,44 @@ public:
     }
 };
 
-Timeline RunEngineDestruction(int fragments, std::vector<Break>& breaks) {
-    engine::Runtime rt;
-    engine::Time::SetFixedDeltaTime(STEP);
-    engine::Random::Seed(7);
-    auto box = [](const char* name, const Vec3& at, const Vec3& size, int body, bool trigger) {
+// The level through the engine, made the way content makes it: objects with a RigidBody and
+// a BoxCollider; the fragments on the building layer.
+class EngineTown {
+public:
+    explicit EngineTown(int fragments) {
+        engine::Time::SetFixedDeltaTime(STEP);
+        engine::Random::Seed(7);
+        index_.reserve(size_t(fragments));
+        Box("Ground", Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
+        for (int i = 0; i < fragments; ++i) {
+            engine::SceneObject* o = Box("Fragment", FragmentPosition(i), Vec3(PIECE), 1, false);
+            o->SetLayer(BUILDING_LAYER);
+            index_.emplace(o, i);
+        }
+        drum_ = Box("Drum", DrumPosition(0), DRUM_SIZE, 1, true);
+        breaker_ = drum_->AddComponent<Breaker>();
+        breaker_->fragments = &index_;
+        breaker_->breaks = &breaks_;
+        for (int i = 0; i < DYNAMIC_BOXES; ++i) Box("Crate", DropPosition(i), Vec3(PIECE), 2, false);
+    }
+    const std::vector<Break>& Breaks() const { return breaks_; }
+
+    double Load() {
+        const auto start = Clock::now();
+        engine::Physics::SyncTransforms();
+        return Millis(start);
+    }
+    double Step(int i) {
+        const auto start = Clock::now();
+        breaker_->step = i;
+        drum_->transform.SetPosition(DrumPosition(i + 1));
+        rt_.Frame(STEP);
+        return Millis(start);
+    }
+
+private:
+    static engine::SceneObject* Box(const char* name, const Vec3& at, const Vec3& size, int body,
+                                    bool trigger) {
         engine::SceneObject* o = engine::SceneObject::Create(name);
         o->transform.SetPosition(at);
         if (body > 0) o->AddComponent<engine::RigidBody>()->SetIsKinematic(body == 1);
@@ -313,66 +343,108 @@ Timeline RunEngineDestruction(int fragments, std::vector<Break>& breaks) {
         c->SetSize(size);
         c->SetIsTrigger(trigger);
         return o;
-    };
-    std::unordered_map<const engine::SceneObject*, int> index;  // looked up, never walked
-    index.reserve(size_t(fragments));
-    box("Ground", Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
-    for (int i = 0; i < fragments; ++i) {
-        engine::SceneObject* o = box("Fragment", FragmentPosition(i), Vec3(PIECE), 1, false);
-        o->SetLayer(BUILDING_LAYER);
-        index.emplace(o, i);
     }
-    engine::SceneObject* drum = box("Drum", DrumPosition(0), DRUM_SIZE, 1, true);
-    auto* breaker = drum->AddComponent<Breaker>();
-    breaker->fragments = &index;
-    breaker->breaks = &breaks;
-    for (int i = 0; i < DYNAMIC_BOXES; ++i) box("Crate", DropPosition(i), Vec3(PIECE), 2, false);
 
-    Timeline t;
-    const auto load = Clock::now();
-    engine::Physics::SyncTransforms();
-    t.loadMillis = Millis(load);
-    t.stepMillis.reserve(BREAK_STEPS);
-    for (int i = 0; i < BREAK_STEPS; ++i) {
-        const auto start = Clock::now();
-        breaker->step = i;
-        drum->transform.SetPosition(DrumPosition(i + 1));
-        rt.Frame(STEP);
-        t.stepMillis.push_back(Millis(start));
-    }
-    t.touched = breaker->touched;
-    return t;
-}
+    engine::Runtime rt_;
+    std::unordered_map<const engine::SceneObject*, int> index_;  // looked up, never walked
+    std::vector<Break> breaks_;
+    engine::SceneObject* drum_ = nullptr;
+    Breaker* breaker_ = nullptr;
+};
 
 // The same level built directly on Bullet's stock world, as a careful Bullet user would: the
 // fragments are kinematic and asleep after their first step, boxes are refreshed only for
 // active objects, each step the hitbox's overlaps are read from the manifolds and the moving
 // poses read back, and the fragments the engine broke are broken after the same steps with
 // the same velocities (taken out of the world, given mass, put back as dynamic bodies).
-Timeline RunRawDestruction(int fragments, const std::vector<Break>& breaks) {
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    const Vec3 g = engine::Physics::Gravity();
-    world.setGravity(btVector3(g.x, g.y, g.z));
-    world.setForceUpdateAllAabbs(false);
+class RawTown {
+public:
+    explicit RawTown(int fragments)
+        : fragments_(fragments),
+          dispatcher_(&configuration_),
+          world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+        const Vec3 g = engine::Physics::Gravity();
+        world_.setGravity(btVector3(g.x, g.y, g.z));
+        world_.setForceUpdateAllAabbs(false);
+    }
+    ~RawTown() {
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    }
+    int Touched() const { return touched_; }
 
-    Timeline t;
-    const auto load = Clock::now();
-    auto add = [&](const Vec3& at, const Vec3& size, int kind, bool trigger) {
-        shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
-        btCollisionShape* shape = shapes.back().get();
+    double Load() {
+        const auto start = Clock::now();
+        Add(Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
+        pieces_.reserve(size_t(fragments_));
+        for (int i = 0; i < fragments_; ++i)
+            pieces_.push_back(Add(FragmentPosition(i), Vec3(PIECE), 1, false));
+        drum_ = Add(DrumPosition(0), DRUM_SIZE, 1, true);
+        for (int i = 0; i < DYNAMIC_BOXES; ++i)
+            moving_.push_back(Add(DropPosition(i), Vec3(PIECE), 2, false));
+        return Millis(start);
+    }
+
+    // Steps once, then breaks what the engine broke after this step (breaks[next_...]).
+    double Step(int i, const std::vector<Break>& breaks) {
+        const auto start = Clock::now();
+        const Vec3 p = DrumPosition(i + 1);
+        btTransform pose = drum_->getWorldTransform();
+        pose.setOrigin(btVector3(p.x, p.y, p.z));
+        drum_->setWorldTransform(pose);
+        drum_->activate(true);
+        world_.stepSimulation(STEP, 0);
+        // What the hitbox overlaps now, and what it did not a step ago.
+        inside_.clear();
+        for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(m);
+            const btCollisionObject* other = manifold->getBody0() == drum_   ? manifold->getBody1()
+                                             : manifold->getBody1() == drum_ ? manifold->getBody0()
+                                                                             : nullptr;
+            if (!other) continue;
+            for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                if (manifold->getContactPoint(c).getDistance() <= 0) {
+                    inside_.push_back(other);
+                    break;
+                }
+            }
+        }
+        std::sort(inside_.begin(), inside_.end());
+        for (const btCollisionObject* o : inside_)
+            if (!std::binary_search(before_.begin(), before_.end(), o)) touched_++;
+        before_.swap(inside_);
+        for (; next_ < breaks.size() && breaks[next_].step == i; ++next_) {
+            const Break& b = breaks[next_];
+            btRigidBody* body = pieces_[size_t(b.fragment)];
+            world_.removeRigidBody(body);
+            btVector3 inertia;
+            body->getCollisionShape()->calculateLocalInertia(1.0f, inertia);
+            body->setCollisionFlags(0);
+            body->setMassProps(1.0f, inertia);
+            body->updateInertiaTensor();
+            body->setLinearVelocity(btVector3(b.velocity.x, b.velocity.y, b.velocity.z));
+            body->setAngularVelocity(btVector3(b.spin.x, b.spin.y, b.spin.z));
+            world_.addRigidBody(body);
+            body->activate(true);
+            broken_.push_back(body);
+        }
+        for (btRigidBody* b : moving_)
+            if (b->isActive()) benchmark::DoNotOptimize(b->getWorldTransform());
+        for (btRigidBody* b : broken_)
+            if (b->isActive()) benchmark::DoNotOptimize(b->getWorldTransform());
+        return Millis(start);
+    }
+
+private:
+    btRigidBody* Add(const Vec3& at, const Vec3& size, int kind, bool trigger) {
+        shapes_.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+        btCollisionShape* shape = shapes_.back().get();
         const float mass = kind == 2 ? 1.0f : 0.0f;
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        btRigidBody* b = bodies.back().get();
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* b = bodies_.back().get();
         b->setSleepingThresholds(0.25f, 0.25f);
         int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
         if (kind == 1) {
@@ -387,78 +459,44 @@ Timeline RunRawDestruction(int fragments, const std::vector<Break>& breaks) {
             group = btBroadphaseProxy::StaticFilter;
             mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
         }
-        world.addRigidBody(b, group, mask);
+        world_.addRigidBody(b, group, mask);
         return b;
-    };
-    add(Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
-    std::vector<btRigidBody*> pieces;
-    pieces.reserve(size_t(fragments));
-    for (int i = 0; i < fragments; ++i) pieces.push_back(add(FragmentPosition(i), Vec3(PIECE), 1, false));
-    btRigidBody* drum = add(DrumPosition(0), DRUM_SIZE, 1, true);
-    std::vector<btRigidBody*> moving;
-    for (int i = 0; i < DYNAMIC_BOXES; ++i) moving.push_back(add(DropPosition(i), Vec3(PIECE), 2, false));
-    t.loadMillis = Millis(load);
-
-    std::vector<const btCollisionObject*> inside, before;
-    size_t next = 0;
-    t.stepMillis.reserve(BREAK_STEPS);
-    for (int i = 0; i < BREAK_STEPS; ++i) {
-        const auto start = Clock::now();
-        const Vec3 p = DrumPosition(i + 1);
-        btTransform pose = drum->getWorldTransform();
-        pose.setOrigin(btVector3(p.x, p.y, p.z));
-        drum->setWorldTransform(pose);
-        drum->activate(true);
-        world.stepSimulation(STEP, 0);
-        // What the hitbox overlaps now, and what it did not a step ago.
-        inside.clear();
-        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-            const btCollisionObject* other = manifold->getBody0() == drum   ? manifold->getBody1()
-                                             : manifold->getBody1() == drum ? manifold->getBody0()
-                                                                            : nullptr;
-            if (!other) continue;
-            for (int c = 0; c < manifold->getNumContacts(); ++c) {
-                if (manifold->getContactPoint(c).getDistance() <= 0) {
-                    inside.push_back(other);
-                    break;
-                }
-            }
-        }
-        std::sort(inside.begin(), inside.end());
-        for (const btCollisionObject* o : inside)
-            if (!std::binary_search(before.begin(), before.end(), o)) t.touched++;
-        before.swap(inside);
-        for (; next < breaks.size() && breaks[next].step == i; ++next) {
-            const Break& b = breaks[next];
-            btRigidBody* body = pieces[size_t(b.fragment)];
-            world.removeRigidBody(body);
-            btVector3 inertia;
-            body->getCollisionShape()->calculateLocalInertia(1.0f, inertia);
-            body->setCollisionFlags(0);
-            body->setMassProps(1.0f, inertia);
-            body->updateInertiaTensor();
-            body->setLinearVelocity(btVector3(b.velocity.x, b.velocity.y, b.velocity.z));
-            body->setAngularVelocity(btVector3(b.spin.x, b.spin.y, b.spin.z));
-            world.addRigidBody(body);
-            body->activate(true);
-        }
-        for (btRigidBody* b : moving) benchmark::DoNotOptimize(b->getWorldTransform());
-        for (size_t k = 0; k < next; ++k)
-            benchmark::DoNotOptimize(pieces[size_t(breaks[k].fragment)]->getWorldTransform());
-        t.stepMillis.push_back(Millis(start));
     }
-    return t;
-}
 
+    int fragments_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<btRigidBody*> pieces_, moving_, broken_;
+    btRigidBody* drum_ = nullptr;
+    std::vector<const btCollisionObject*> inside_, before_;
+    size_t next_ = 0;
+    int touched_ = 0;
+};
+
+// Both levels advance in lockstep, a step of ours and then the same step in raw Bullet, so
+// whatever else the machine is doing weighs on both alike.
 void BM_PhysicsDestruction(benchmark::State& state) {
     const int fragments = static_cast<int>(state.range(0));
     Timeline ours, raw;
-    std::vector<Break> breaks;
+    size_t broken = 0;
+    int touched = 0;
     for (auto _ : state) {
-        breaks.clear();
-        ours = RunEngineDestruction(fragments, breaks);
-        raw = RunRawDestruction(fragments, breaks);
+        ours = raw = Timeline();
+        EngineTown town(fragments);
+        RawTown rawTown(fragments);
+        ours.loadMillis = town.Load();
+        raw.loadMillis = rawTown.Load();
+        for (int i = 0; i < BREAK_STEPS; ++i) {
+            ours.stepMillis.push_back(town.Step(i));
+            raw.stepMillis.push_back(rawTown.Step(i, town.Breaks()));
+        }
+        broken = town.Breaks().size();
+        touched = rawTown.Touched();
         double total = 0;
         for (double ms : ours.stepMillis) total += ms;
         state.SetIterationTime(total * 1e-3);
@@ -475,8 +513,8 @@ void BM_PhysicsDestruction(benchmark::State& state) {
     state.counters["raw_worst_ms"] = Percentile(raw.stepMillis, 1.0);
     state.counters["load_ms"] = ours.loadMillis;
     state.counters["raw_load_ms"] = raw.loadMillis;
-    state.counters["broken"] = double(breaks.size());
-    state.counters["raw_touched"] = raw.touched;
+    state.counters["broken"] = double(broken);
+    state.counters["raw_touched"] = touched;
 }
 
 BENCHMARK(BM_PhysicsDestruction)

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -64,12 +65,23 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
     return std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
 }
 
+// A turned transform's axis lengths come out a rounding step or two away from the scale it
+// was built with; a real change of size is far bigger than this.
+constexpr float kScaleTolerance = 1e-4f;
+
+bool ScaleChanged(const Vec3& scale, const Vec3& builtScale) {
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(scale[i] - builtScale[i]) > kScaleTolerance * std::max(1.0f, std::fabs(builtScale[i])))
+            return true;
+    return false;
+}
+
 // A shape is rebuilt when its inputs changed; a non-finite scale keeps the old one (the
 // move that caused it has been refused already).
 bool NeedsShape(const Collider& c, const Vec3& builtScale, bool stale, bool hasShape) {
     if (stale || !hasShape) return true;
     const Vec3 scale = Collider::WorldScale(c.GetTransform());
-    return Finite(scale) && scale != builtScale;
+    return Finite(scale) && ScaleChanged(scale, builtScale);
 }
 
 uint32_t LayerBit(int layer) {
@@ -180,7 +192,18 @@ void BodyMirror::ProcessQueue() {
         }
     }
     graveyard_.clear();
+    if (addedInBatch_ >= kBulkAdd) SettleBroadphase();
+    addedInBatch_ = 0;
     processing_ = false;
+}
+
+void BodyMirror::SettleBroadphase() {
+    // Bullet files an object into its tree of still objects once two of its passes went by
+    // without the object moving, every such object in one pass. After a level's worth of
+    // objects arrived at once, those two passes happen now, as part of the load, rather than
+    // as a long first step.
+    btDispatcher* dispatcher = bullet_->getDispatcher();
+    for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i) broadphase_->calculateOverlappingPairs(dispatcher);
 }
 
 void BodyMirror::SetAttachment(Collider& c, RigidBody* body) {
@@ -207,6 +230,7 @@ void BodyMirror::DropMember(Collider& c) {
 // Colliders
 
 bool BodyMirror::RebuildShape(Collider& c) {
+    world_->counters_.shapeBuilds++;
     const Vec3 scale = Collider::WorldScale(c.GetTransform());
     if (!Finite(scale)) {
         Refuse(c, "non-finite scale");
@@ -299,9 +323,10 @@ void BodyMirror::BuildOwnObject(Collider& c, RigidBody* body) {
     if (created) {
         // Every object accepts every group: the pair filter decides.
         bullet_->addRigidBody(c.object_.get(), -1, -1);
-        addedSinceRebuild_++;
+        addedInBatch_++;
     } else {
         bullet_->refreshBroadphaseProxy(c.object_.get());
+        world_->counters_.proxyRefreshes++;
     }
     Wake(c, created);
 }
@@ -415,6 +440,7 @@ void BodyMirror::RemoveBodyObject(RigidBody& b) {
 
 void BodyMirror::ResolveBody(RigidBody& b) {
     if (!b.registered_ || !Mine(b)) return;
+    world_->counters_.bodyBuilds++;
     btTransform objectPose;
     if (!ObjectPose(b, objectPose)) return;
 
@@ -543,13 +569,14 @@ void BodyMirror::ResolveBody(RigidBody& b) {
 
     if (created) {
         bullet_->addRigidBody(b.body_.get(), -1, -1);
-        addedSinceRebuild_++;
+        addedInBatch_++;
         if (!kinematic) {
             b.body_->setLinearVelocity(ToBt(b.velocity_));
             b.body_->setAngularVelocity(ToBt(b.angularVelocity_));
         }
     } else if (refilter) {
         bullet_->refreshBroadphaseProxy(b.body_.get());
+        world_->counters_.proxyRefreshes++;
     } else {
         bullet_->updateSingleAabb(b.body_.get());
     }
@@ -610,6 +637,14 @@ void BodyMirror::ApplyMovedTransforms(bool writeBack) {
 // Around the step
 
 void BodyMirror::BeforeStep() {
+    // The objects awake as the step begins are the ones whose contacts Bullet will look at:
+    // they carry the step's stamp, so the contact tracker can pass over the others.
+    ++stamp_;
+    const auto& walked = bullet_->getNonStaticRigidBodies();
+    for (int i = 0; i < walked.size(); ++i)
+        if (walked[i]->isActive()) walked[i]->setUserIndex2(stamp_);
+    for (Collider* c : wokenStatics_)
+        if (c->object_) c->object_->setUserIndex2(stamp_);
     for (RigidBody* b : dynamics_) {
         b->activeBeforeStep_ = b->body_->isActive();
         if (b->activeBeforeStep_) b->preStepVelocity_ = FromBt(b->body_->getLinearVelocity());
@@ -618,14 +653,6 @@ void BodyMirror::BeforeStep() {
 
 void BodyMirror::AfterStep() {
     bullet_->DropSleepingKinematics();
-    // After a level's worth of objects arrives at once the broadphase's trees are poor,
-    // and Bullet would spend the next seconds mending them a little every step. Once the
-    // new objects have settled into the tree of still ones (two steps), rebuild both.
-    if (addedSinceRebuild_ >= kBulkAdd && ++stepsSinceBulk_ > 2) {
-        broadphase_->optimize();
-        addedSinceRebuild_ = 0;
-        stepsSinceBulk_ = 0;
-    }
     for (Collider* c : wokenStatics_) {
         if (c->object_) c->object_->setActivationState(ISLAND_SLEEPING);
         c->woken_ = false;

@@ -52,6 +52,8 @@ public:
     // Around Bullet's step: what the contacts need to know from before it, and the
     // objects woken for one step going back to sleep after it.
     void BeforeStep();
+    // What BeforeStep marked the awake objects with.
+    int Stamp() const { return stamp_; }
     void AfterStep();
     void WriteBack();
 
@@ -79,6 +81,7 @@ private:
     void AddDynamic(RigidBody& b);
     void RemoveDynamic(RigidBody& b);
     void Wake(Collider& c, bool justCreated);
+    void SettleBroadphase();
 
     PhysicsWorld* world_;
     BulletWorld* bullet_;
@@ -90,8 +93,8 @@ private:
         graveyard_;                        // shapes Bullet may still read until the queue ends
     std::vector<RigidBody*> dynamics_;     // non-kinematic bodies, for write-back
     std::vector<Collider*> wokenStatics_;  // static objects awake for one step
-    int addedSinceRebuild_ = 0;
-    int stepsSinceBulk_ = 0;
+    int addedInBatch_ = 0;                 // objects added to Bullet by this ProcessQueue
+    int stamp_ = 0;
     bool processing_ = false;
 };
 

@@ -44,60 +44,99 @@ ContactTracker::Event ContactTracker::MakeEvent(Event::Kind kind, const Pair& pa
     return e;
 }
 
-void ContactTracker::Collect() {
-    // Every touching collider pair of this step, with its contact points in one flat list
-    // (reused from step to step: resting contacts must not cost allocations).
+Collider* ContactTracker::ColliderOf(const PhysicsProxy& p, int childIndex) {
+    if (p.collider) return p.collider;
+    if (!p.body) return nullptr;
+    const auto& solids = p.body->solids_;
+    return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : nullptr;
+}
+
+const btCollisionObject* ContactTracker::ObjectOf(const Collider& c) {
+    if (c.object_) return c.object_.get();
+    return c.body_ ? c.body_->body_.get() : nullptr;
+}
+
+bool ContactTracker::Awake(const btCollisionObject* object, int stamp) {
+    return object && object->getUserIndex2() == stamp;
+}
+
+void ContactTracker::AddContacts(const Touch& t, std::vector<RawContact>& out) const {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(t.manifold);
+    const PhysicsProxy* pa = PhysicsProxy::Of(m->getBody0());
+    const PhysicsProxy* pb = PhysicsProxy::Of(m->getBody1());
+    const float slop = t.key.trigger ? kTriggerSlop : kContactSlop;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        if (pt.getDistance() > slop) continue;
+        const Collider* ca = ColliderOf(*pa, pt.m_index0);
+        const Collider* cb = ColliderOf(*pb, pt.m_index1);
+        const bool swap = ca == t.hi;
+        if ((swap ? cb : ca) != t.lo || (swap ? ca : cb) != t.hi) continue;
+        // Bullet's normal points from the second object towards the first.
+        const Vec3 normal = FromBt(pt.m_normalWorldOnB);
+        out.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                       swap ? -normal : normal, pt.getDistance()});
+    }
+}
+
+void ContactTracker::Collect(int stamp) {
+    // The touching collider pairs of this step, one entry per pair and manifold. Contacts
+    // between two objects that were both asleep through the step are as they were (Bullet
+    // did not look at them), so their pairs are carried over unread: a level's worth of
+    // resting debris costs one check per manifold. Contact points are read only for the
+    // collisions that begin.
     touches_.clear();
-    contacts_.clear();
-    auto colliderOf = [](const PhysicsProxy& p, int childIndex) -> Collider* {
-        if (p.collider) return p.collider;
-        if (!p.body) return nullptr;
-        const auto& solids = p.body->solids_;
-        return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : nullptr;
-    };
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
+        if (!Awake(m->getBody0(), stamp) && !Awake(m->getBody1(), stamp)) continue;
         const PhysicsProxy* pa = PhysicsProxy::Of(m->getBody0());
         const PhysicsProxy* pb = PhysicsProxy::Of(m->getBody1());
         if (!pa || !pb) continue;
         const bool trigger = pa->trigger || pb->trigger;
         if (!trigger && !pa->dynamic && !pb->dynamic) continue;
         const float slop = trigger ? kTriggerSlop : kContactSlop;
+        const size_t firstOfManifold = touches_.size();
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > slop) continue;
-            Collider* ca = colliderOf(*pa, pt.m_index0);
-            Collider* cb = colliderOf(*pb, pt.m_index1);
+            Collider* ca = ColliderOf(*pa, pt.m_index0);
+            Collider* cb = ColliderOf(*pb, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
             const bool swap = ca->Serial() > cb->Serial();
             Collider* lo = swap ? cb : ca;
             Collider* hi = swap ? ca : cb;
-            // Bullet's normal points from the second object towards the first.
-            const Vec3 normal = FromBt(pt.m_normalWorldOnB);
-            contacts_.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                                 swap ? -normal : normal, pt.getDistance()});
             const PairKey key{lo->Serial(), hi->Serial(), trigger};
-            const int index = static_cast<int>(contacts_.size()) - 1;
-            if (!touches_.empty() && touches_.back().key == key && touches_.back().last + 1 == index) {
-                touches_.back().last = index;
-            } else {
-                touches_.push_back({key, lo, hi, index, index});
-            }
+            bool known = false;
+            for (size_t k = firstOfManifold; k < touches_.size() && !known; ++k)
+                known = touches_[k].key == key;
+            if (!known) touches_.push_back({key, lo, hi, i});
+            // Two single shapes make one pair per manifold: the other points add nothing.
+            if (pa->collider && pb->collider) break;
         }
     }
     // Creation order, never addresses, decides the order of events.
-    std::stable_sort(touches_.begin(), touches_.end(),
-                     [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) {
+        return a.key != b.key ? a.key < b.key : a.manifold < b.manifold;
+    });
 
     // Compare with the pairs of the last step: new ones enter, old ones stay or exit.
+    auto asleep = [stamp](const Pair& p) {
+        return !Awake(ObjectOf(*p.lo), stamp) && !Awake(ObjectOf(*p.hi), stamp);
+    };
     next_.clear();
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < touches_.size()) {
         if (j == touches_.size() || (i < pairs_.size() && pairs_[i].key < touches_[j].key)) {
             Pair& p = pairs_[i++];
+            if (asleep(p)) {
+                // Still touching, unread: a trigger still reports the stay.
+                if (p.key.trigger && p.entered) events_.push_back(MakeEvent(Event::Kind::Stay, p));
+                next_.push_back(p);
+                continue;
+            }
             p.lo->pairCount_--;
             p.hi->pairCount_--;
             if (p.key.trigger && p.entered) events_.push_back(MakeEvent(Event::Kind::Exit, p));
@@ -118,9 +157,7 @@ void ContactTracker::Collect() {
             events_.push_back(MakeEvent(p.entered ? Event::Kind::Stay : Event::Kind::Enter, p));
         } else if (!p.entered) {
             Event e = MakeEvent(Event::Kind::Enter, p);
-            for (size_t k = first; k < j; ++k)
-                e.contacts.insert(e.contacts.end(), contacts_.begin() + touches_[k].first,
-                                  contacts_.begin() + touches_[k].last + 1);
+            for (size_t k = first; k < j; ++k) AddContacts(touches_[k], e.contacts);
             e.velocityLo = VelocityOf(*p.lo);
             e.velocityHi = VelocityOf(*p.hi);
             events_.push_back(std::move(e));

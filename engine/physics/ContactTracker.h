@@ -7,11 +7,13 @@
 #include "engine/core/Ref.h"
 
 class btCollisionDispatcher;
+class btCollisionObject;
 
 namespace engine {
 
 class Collider;
 class RigidBody;
+struct PhysicsProxy;
 
 // The touching collider pairs of one world, and the trigger and collision events they make.
 // After each step it reads Bullet's contact manifolds, compares the pairs with those of the
@@ -25,8 +27,9 @@ public:
     ContactTracker& operator=(const ContactTracker&) = delete;
 
     size_t PairCount() const { return pairs_.size(); }
-    // Reads this step's touches and queues the events they make.
-    void Collect();
+    // Reads this step's touches and queues the events they make. Bullet objects awake during
+    // the step carry `stamp` as their second user index (BodyMirror::BeforeStep).
+    void Collect(int stamp);
     // Tells the components about the queued events.
     void Dispatch();
     // Forgets a collider that left the world; its entered trigger pairs exit (told at once,
@@ -60,15 +63,22 @@ private:
         std::vector<RawContact> contacts;  // collisions only
         Vec3 velocityLo{0}, velocityHi{0};
     };
-    // One manifold's worth of a pair's contact points this step.
+    // A pair touching in one manifold this step.
     struct Touch {
         PairKey key;
         Collider* lo;
         Collider* hi;
-        int first, last;  // its contacts in contacts_
+        int manifold;  // index in the dispatcher
     };
 
     Event MakeEvent(Event::Kind kind, const Pair& pair) const;
+    // The pair's contact points in the touch's manifold.
+    void AddContacts(const Touch& t, std::vector<RawContact>& out) const;
+    // The Bullet object a collider is part of, and whether it was awake during the step.
+    static const btCollisionObject* ObjectOf(const Collider& c);
+    static bool Awake(const btCollisionObject* object, int stamp);
+    // The collider of a proxy's object a contact point names (a body's child shape index).
+    static Collider* ColliderOf(const PhysicsProxy& p, int childIndex);
     static Vec3 VelocityOf(const Collider& c);
     Pair* FindPair(const PairKey& key);
     void Dispatch(std::vector<Event>& events);
@@ -78,7 +88,6 @@ private:
     btCollisionDispatcher* dispatcher_;
     std::vector<Pair> pairs_;     // touching pairs, sorted by key
     std::vector<Touch> touches_;  // scratch of Collect
-    std::vector<RawContact> contacts_;
     std::vector<Pair> next_;
     std::vector<Event> events_;         // collected, not yet dispatched
     std::vector<Event> deferredExits_;  // leaves caused by callbacks, told after the event

@@ -61,7 +61,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // Bullet re-optimises the whole tree of still objects, 1% a step for a hundred steps,
     // every time anything comes to rest; with tens of thousands of fragments that is the
-    // biggest cost of a quiet step. One pass a step, plus a rebuild after loading, does.
+    // biggest cost of a quiet step. One pass a step does.
     broadphase->m_fupdates = 0;
     btDbvtBroadphase& dbvt = *broadphase;
     broadphase_ = std::move(broadphase);
@@ -157,7 +157,7 @@ void PhysicsWorld::WriteBack() {
 }
 
 void PhysicsWorld::CollectEvents() {
-    contacts_->Collect();
+    contacts_->Collect(mirror_->Stamp());
 }
 
 void PhysicsWorld::DispatchEvents() {

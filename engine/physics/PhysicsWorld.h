@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,14 @@ public:
     int MovingBulletBodyCount() const;  // bodies Bullet walks every step
     size_t TrackedPairCount() const;
     size_t DynamicBodyCount() const;
+    // How often the mirror had to redo Bullet's work, since the world was made. Moving and
+    // turning never count; only changes of shape, size, flags or bodies do.
+    struct Counters {
+        int64_t shapeBuilds = 0;     // collision shapes made from colliders
+        int64_t bodyBuilds = 0;      // bodies brought up to date with their colliders and flags
+        int64_t proxyRefreshes = 0;  // broadphase entries remade (their pairs and manifolds dropped)
+    };
+    const Counters& GetCounters() const { return counters_; }
     void SetGravity(const Vec3& gravity);
 
     // Every live world, oldest first.
@@ -84,6 +93,7 @@ private:
     std::unique_ptr<ContactTracker> contacts_;
     std::unique_ptr<BodyMirror> mirror_;
     std::unique_ptr<WorldQueries> queries_;
+    Counters counters_;
 };
 
 }  // namespace engine
