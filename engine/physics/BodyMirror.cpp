@@ -12,6 +12,7 @@
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/JointMirror.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -417,6 +418,7 @@ void BodyMirror::RemoveDynamic(RigidBody& b) {
 
 void BodyMirror::RemoveBodyObject(RigidBody& b) {
     if (b.body_) {
+        world_->Joints().Detach(b);
         bullet_->removeRigidBody(b.body_.get());
         b.body_.reset();
     }
@@ -502,6 +504,7 @@ void BodyMirror::ResolveBody(RigidBody& b) {
     if (kinematic && solids.empty()) {
         // Nothing of it can touch anything: its triggers carry their own objects.
         if (b.body_) {
+            world_->Joints().Detach(b);
             bullet_->removeRigidBody(b.body_.get());
             b.body_.reset();
         }
@@ -591,6 +594,8 @@ void BodyMirror::ResolveBody(RigidBody& b) {
     } else {
         AddDynamic(b);
     }
+    // Its joints connect it, or follow its new centre of mass.
+    world_->Joints().BodyChanged(b);
 }
 
 void BodyMirror::OnMoved(RigidBody& b, bool writeBack) {

@@ -11,6 +11,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/JointMirror.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/WorldQueries.h"
@@ -75,6 +76,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
     bullet_->setGravity(ToBt(Physics::Gravity()));
     contacts_ = std::make_unique<ContactTracker>(*dispatcher_);
     mirror_ = std::make_unique<BodyMirror>(*this, *bullet_, dbvt, *contacts_);
+    joints_ = std::make_unique<JointMirror>(*this, *bullet_);
     queries_ = std::make_unique<WorldQueries>(*broadphase_);
     Worlds().push_back(this);
 }
@@ -90,6 +92,7 @@ PhysicsWorld::~PhysicsWorld() {
         bullet_->removeCollisionObject(
             bullet_->getCollisionObjectArray()[bullet_->getNumCollisionObjects() - 1]);
     queries_.reset();
+    joints_.reset();
     mirror_.reset();
     contacts_.reset();
     bullet_.reset();
@@ -120,6 +123,10 @@ size_t PhysicsWorld::DynamicBodyCount() const {
     return mirror_->DynamicBodyCount();
 }
 
+int PhysicsWorld::ConstraintCount() const {
+    return bullet_->getNumConstraints();
+}
+
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     mirror_->SetGravity(gravity);
 }
@@ -143,13 +150,16 @@ void PhysicsWorld::ApplyMovedTransforms(bool writeBack) {
 }
 
 void PhysicsWorld::ProcessQueue() {
+    // Bodies first: a joint connects the Bullet bodies they made.
     mirror_->ProcessQueue();
+    joints_->ProcessQueue();
 }
 
 void PhysicsWorld::Simulate(float dt) {
     mirror_->BeforeStep();
     bullet_->stepSimulation(dt, 0);
     mirror_->AfterStep();
+    joints_->AfterStep();
 }
 
 void PhysicsWorld::WriteBack() {

@@ -17,6 +17,8 @@ namespace engine {
 
 class BodyMirror;
 class BulletWorld;
+class Joint;
+class JointMirror;
 class Collider;
 class ContactTracker;
 class RigidBody;
@@ -24,11 +26,11 @@ class WorldQueries;
 struct PhysicsProxy;
 
 // The physics of one scene: a Bullet world mirroring the scene's colliders and bodies.
-// Three parts share the Bullet world it owns: the mirror keeps Bullet's objects in step
-// with the components (BodyMirror), the contact tracker turns Bullet's contacts into
-// trigger and collision events (ContactTracker), and the queries look things up in its
-// broadphase (WorldQueries). Reached as scene.Extension<PhysicsWorld>(); stepped by the
-// frame loop through Physics.
+// Four parts share the Bullet world it owns: the mirror keeps Bullet's objects in step
+// with the colliders and bodies (BodyMirror) and another its constraints with the joints
+// (JointMirror), the contact tracker turns Bullet's contacts into trigger and collision
+// events (ContactTracker), and the queries look things up in its broadphase (WorldQueries). Reached as
+// scene.Extension<PhysicsWorld>(); stepped by the frame loop through Physics.
 class PhysicsWorld : public SceneExtension {
 public:
     explicit PhysicsWorld(Scene& scene);
@@ -42,6 +44,7 @@ public:
     int MovingBulletBodyCount() const;  // bodies Bullet walks every step
     size_t TrackedPairCount() const;
     size_t DynamicBodyCount() const;
+    int ConstraintCount() const;  // joints holding bodies together in Bullet
     // How often the mirror had to redo Bullet's work, since the world was made. Moving and
     // turning never count; only changes of shape, size, flags or bodies do.
     struct Counters {
@@ -78,8 +81,11 @@ public:
 private:
     friend class BodyMirror;
     friend class Collider;
+    friend class Joint;
+    friend class JointMirror;
     friend class RigidBody;
     BodyMirror& Mirror() { return *mirror_; }
+    JointMirror& Joints() { return *joints_; }
 
     struct PairFilter;
 
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<ContactTracker> contacts_;
     std::unique_ptr<BodyMirror> mirror_;
+    std::unique_ptr<JointMirror> joints_;
     std::unique_ptr<WorldQueries> queries_;
     Counters counters_;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/BodyMirror.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Codec.h"
 
@@ -24,6 +25,8 @@ RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
     if (world_) world_->Mirror().Unregister(*this);
+    // The joints that named it break when they next look at it.
+    for (Joint* j : joints_) j->Forget(this);
 }
 
 void RigidBody::Changed() {

@@ -14,6 +14,8 @@ class btRigidBody;
 namespace engine {
 
 class Collider;
+class Joint;
+class JointMirror;
 class BodyMirror;
 class ContactTracker;
 class PhysicsWorld;
@@ -78,6 +80,7 @@ public:
 private:
     friend class BodyMirror;
     friend class ContactTracker;
+    friend class JointMirror;
     friend class PhysicsWorld;
     friend class WorldQueries;
     // Brings the Bullet body up to date with pending changes; null when not in a world.
@@ -101,6 +104,7 @@ private:
     PhysicsProxy proxy_;
     std::vector<Collider*> solids_;    // by child index of the shape; null once removed
     std::vector<Collider*> attached_;  // every collider resolved to this body
+    std::vector<Joint*> joints_;       // joints on it or connected to it
     Vec3 comPosition_{0};              // the Bullet body's frame relative to the object
     Quat comRotation_{1, 0, 0, 0};
     Vec3 preStepVelocity_{0};
