@@ -268,8 +268,10 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
         if (l.is_string()) {
             layer = Layers::NameToLayer(l.get<std::string>());
             if (layer < 0) ctx.Error("no layer named " + codec::Describe(l));
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-            layer = l.get<int>();
+        } else if (l.is_number_integer() &&
+                   (l.is_number_unsigned() ? l.get<std::uint64_t>() < 32
+                                           : l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() < 32)) {
+            layer = static_cast<int>(l.get<std::int64_t>());
         } else {
             ctx.Error("expected a layer name or 0..31, got " + codec::Describe(l));
         }

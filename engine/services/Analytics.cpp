@@ -58,8 +58,10 @@ void Analytics::DesignEvent(const std::string& eventName, const Fields& fields) 
     nlohmann::ordered_json event = NewEvent("design");
     event["event"] = eventName;
     nlohmann::ordered_json& out = event["fields"] = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : fields)
-        std::visit([&out, &name](const auto& v) { out[name] = v; }, value);
+    for (const auto& field : fields) {
+        const std::string& name = field.first;  // lambdas cannot capture structured bindings in clang 14
+        std::visit([&out, &name](const auto& v) { out[name] = v; }, field.second);
+    }
     Record(event);
 }
 
