@@ -41,7 +41,6 @@ namespace {
 
 class BuildContext : public ReadContext {
 public:
-    explicit BuildContext(const void* scope) : scope_(scope) {}
     std::function<SceneObject*(const std::string&)> resolve;
     std::function<void(std::string&, std::string&)> locate;
     SceneObject* ResolveObject(const std::string& path) override { return resolve(path); }
@@ -62,9 +61,6 @@ protected:
     void Locate(std::string& file, std::string& pointer) const override {
         if (locate) locate(file, pointer);
     }
-
-private:
-    const void* scope_;
 };
 
 std::string JoinPointer(const std::vector<std::string>& pointer) {
@@ -105,7 +101,7 @@ void TreeBuilder::Locate(size_t scope, std::string& file, std::string& pointer) 
 }
 
 void TreeBuilder::Report(size_t scope, const std::vector<std::string>& pointer, const std::string& what) {
-    BuildContext ctx(nullptr);
+    BuildContext ctx;
     ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
     ctx.SetFile(scopes_[scope]->file);
     SetPointer(ctx, pointer);
@@ -230,7 +226,7 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
     }
     if (node.contains("template")) return BuildInstance(node, scope, parent, pointer);
 
-    BuildContext ctx(nullptr);
+    BuildContext ctx;
     ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
     ctx.SetFile(scopes_[scope]->file);
     SetPointer(ctx, pointer);
@@ -336,7 +332,7 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
                    "unknown generator " +
                        (g.is_object() && g.contains("kind") ? g["kind"].dump() : "(no kind)"));
         } else {
-            BuildContext gctx(nullptr);
+            BuildContext gctx;
             gctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
             gctx.SetFile(scopes_[scope]->file);
             SetPointer(gctx, p);
@@ -357,7 +353,7 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
 bool TreeBuilder::Finish() {
     for (auto& pending : pending_) {
         Scope& sc = *scopes_[pending.scope];
-        BuildContext ctx(&sc);
+        BuildContext ctx;
         const size_t scope = pending.scope;
         ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
         ctx.SetFile(sc.file);

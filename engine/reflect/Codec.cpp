@@ -20,7 +20,7 @@ void ReadContext::Error(const std::string& what) {
     std::string where = file_, pointer = Pointer();
     Locate(where, pointer);
     if (where.empty()) where = "<content>";
-    Log::Error(where, ": ", pointer.empty() ? "/" : pointer, ": ", what);
+    Log::Error(where, ": ", pointer.empty() ? "/" : pointer, ": ", what, Consequence());
 }
 
 std::string ReadContext::Pointer() const {

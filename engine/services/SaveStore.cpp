@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/services/DocumentFile.h"
 
 namespace engine {
@@ -35,16 +36,17 @@ fs::path SaveStore::Directory() {
 }
 
 fs::path SaveStore::DefaultDataDirectory() {
+    const std::string& folder = ProjectSettings::Get().application.dataFolder;
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "rubble";
+        return fs::path(xdg) / folder;
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* pw = ::getpwuid(::getuid());
         home = pw ? pw->pw_dir : nullptr;
     }
-    if (!home || !*home) return fs::current_path() / "rubble-data";
-    return fs::path(home) / ".local" / "share" / "rubble";
+    if (!home || !*home) return fs::current_path() / (folder + "-data");
+    return fs::path(home) / ".local" / "share" / folder;
 }
 
 std::string SaveStore::FileNameFor(const std::string& key) {
@@ -100,6 +102,11 @@ void SaveStore::Delete(const std::string& key) {
     if (!file.empty()) DocumentFile::Remove(file, What(key));
 }
 
+fs::path SaveStore::KeepAside(const std::string& key) {
+    const fs::path file = PathFor(key);
+    return file.empty() ? fs::path() : DocumentFile::KeepCopy(file);
+}
+
 bool SaveStore::IsKeyFileStem(const std::string& stem) {
     if (stem.empty()) return false;
     for (unsigned char c : stem)
@@ -115,8 +122,13 @@ void SaveStore::DeleteAll() {
     std::set<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         std::string name = entry.path().filename().string();
-        for (const std::string suffix : {DocumentFile::TEMP_SUFFIX, DocumentFile::BACKUP_SUFFIX})
-            if (EndsWith(name, suffix)) name.resize(name.size() - suffix.size());
+        // "<key file>.tmp-<pid>-<n>" (or ".tmp" of older versions) and "<key file>.bak".
+        const std::size_t ext = std::string(FILE_EXTENSION).size();
+        if (const std::size_t tmp = name.rfind(std::string(FILE_EXTENSION) + DocumentFile::TEMP_SUFFIX);
+            tmp != std::string::npos && DocumentFile::IsTempName(name, name.substr(0, tmp + ext)))
+            name.resize(tmp + ext);
+        else if (EndsWith(name, DocumentFile::BACKUP_SUFFIX))
+            name.resize(name.size() - std::string(DocumentFile::BACKUP_SUFFIX).size());
         if (!EndsWith(name, FILE_EXTENSION)) continue;
         const std::string stem = name.substr(0, name.size() - std::string(FILE_EXTENSION).size());
         if (IsKeyFileStem(stem)) files.insert(dir / name);

@@ -24,7 +24,8 @@ public:
     // Empty path: back to DefaultDataDirectory(). The app's --save-dir sets this.
     static void SetDirectory(const std::filesystem::path& dir);
     static std::filesystem::path Directory();
-    // $XDG_DATA_HOME/rubble when that is set to an absolute path, else ~/.local/share/rubble.
+    // $XDG_DATA_HOME/<folder> when that is set to an absolute path, else
+    // ~/.local/share/<folder>; the folder is the project's "application.dataFolder".
     static std::filesystem::path DefaultDataDirectory();
 
     // False, with an error line, when the document could not be written durably.
@@ -33,6 +34,9 @@ public:
     static std::optional<nlohmann::json> Load(const std::string& key);
     static bool Has(const std::string& key);
     static void Delete(const std::string& key);
+    // Keeps the stored copy of a key aside as "<file>.unreadable-<n>" before anything can
+    // overwrite it (a reader that could not use all of it); its path, empty when none.
+    static std::filesystem::path KeepAside(const std::string& key);
     // Deletes every saved key in the directory; other files there stay.
     static void DeleteAll();
 

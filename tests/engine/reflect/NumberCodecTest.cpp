@@ -33,14 +33,18 @@ struct Outcome {
     std::string line;
 };
 
-template <class T>
-Outcome<T> Read(const std::string& text, T start = T{}) {
-    static bool registered = [] {
+void RegisterEnums() {
+    static const bool registered = [] {
         TypeRegistry::RegisterEnum<Shade>("Test.Shade", {{"Dark", Shade::Dark}, {"Light", Shade::Light}});
         TypeRegistry::RegisterEnum<Flags>("Test.Flags", {{"A", Flags::A}, {"B", Flags::B}});
         return true;
     }();
     (void)registered;
+}
+
+template <class T>
+Outcome<T> Read(const std::string& text, T start = T{}) {
+    RegisterEnums();
     Outcome<T> out;
     out.value = start;
     PlainContext ctx;
@@ -178,6 +182,7 @@ TEST(NumberCodec, EnumsTakeOnlyTheirMembers) {
 }
 
 TEST(NumberCodec, FlagSetsTakeCombinationsOfTheirBits) {
+    RegisterEnums();
     PlainContext ctx;
     LogCapture cap;
     for (const auto& [value, ok] :
