@@ -10,6 +10,7 @@
 #include "engine/app/SdlGlWindow.h"
 #include "engine/app/SdlInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderBackend.h"
@@ -105,6 +106,7 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
     const bool screenshotRun = !options.screenshot.empty();
     SdlGlWindow window;
     SdlGlWindow::Settings settings;
+    settings.title = ProjectSettings::Get().application.title;
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;

@@ -11,6 +11,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/services/DocumentFile.h"
 
 namespace services_test {
@@ -469,6 +470,41 @@ TEST_F(SaveStoreTest, KillDuringSavesNeverLosesTheLastCompletedSave) {
         EXPECT_EQ(*older, SequenceDoc(o));
         EXPECT_TRUE(cap.Errors().empty());
     }
+}
+
+}  // namespace
+}  // namespace services_test
+
+namespace services_test {
+namespace {
+
+// The folder's name and the header's magic belong to the project; saves made under the
+// default magic still load after a project picks its own.
+TEST_F(SaveStoreTest, TheProjectNamesTheFolderAndTheMagicAndOldSavesStillLoad) {
+    ASSERT_TRUE(SaveStore::Save("slot", json{{"n", 1}}));  // the default magic
+    EXPECT_EQ(ReadBytes(SaveStore::PathFor("slot")).rfind("#rubble-doc 1 ", 0), 0u);
+    auto& app = engine::ProjectSettings::Get().application;
+    const auto before = app;
+    app.saveMagic = "#smash-save";
+    app.dataFolder = "smash";
+    LogCapture cap;
+    EXPECT_EQ(SaveStore::Load("slot"), (json{{"n", 1}}));
+    ASSERT_TRUE(SaveStore::Save("slot", json{{"n", 2}}));
+    EXPECT_EQ(ReadBytes(SaveStore::PathFor("slot")).rfind("#smash-save 1 ", 0), 0u);
+    EXPECT_EQ(SaveStore::Load("slot"), (json{{"n", 2}}));
+    // Another project's magic is not ours.
+    WriteBytes(SaveStore::PathFor("other"), DocumentFile::Encode("{}", "#other-doc"));
+    EXPECT_EQ(SaveStore::Load("other"), std::nullopt);
+    EXPECT_EQ(cap.Errors().size(), 1u);
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string oldHome = home ? home : "", oldXdg = xdg ? xdg : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(SaveStore::DefaultDataDirectory(), fs::path("/home/p/.local/share/smash"));
+    if (home) ::setenv("HOME", oldHome.c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    app = before;
 }
 
 }  // namespace
