@@ -25,7 +25,11 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup run test bench build-release build-test clean format
+FUZZ_DIR     := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= document player content
+
+.PHONY: all setup run test bench fuzz build-release build-test clean format
 
 all: build-release
 
@@ -69,6 +73,14 @@ bench: build-release
 	else \
 	  cd $(RELEASE_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ./bench/rubble_bench --benchmark_counters_tabular=true $(ARGS); \
 	fi
+
+# libFuzzer targets (clang, address and undefined sanitizers, coverage everywhere), all at once,
+# each for FUZZ_SECONDS: `make fuzz FUZZ_SECONDS=600`. Findings go to build/fuzz/findings/<target>/.
+fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLE_FUZZ=ON -DRUBBLE_TESTS=OFF -DRUBBLE_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,5 +1,6 @@
 #include "engine/content/Assets.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -49,11 +50,35 @@ public:
 constexpr size_t MAX_CONTENT_FILE = 64u << 20;
 }  // namespace
 
-void Assets::SetContentRoot(std::string dir) { D().root = std::move(dir); }
-const std::string& Assets::ContentRoot() { return D().root; }
+namespace {
+// Null (logged, counted) when the text is not valid JSON.
+std::unique_ptr<nlohmann::json> ParseText(const std::string& text, const std::string& file) {
+    auto doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false, true));
+    if (!doc->is_discarded()) return doc;
+    // Parse again with exceptions only to get the position of the fault.
+    std::string detail = "not valid JSON";
+    try {
+        nlohmann::json again = nlohmann::json::parse(text, nullptr, true, true);
+        (void)again;
+    } catch (const nlohmann::json::parse_error& e) {
+        detail = e.what();
+    }
+    Log::Error(file, ": ", detail);
+    D().ioErrors++;
+    return nullptr;
+}
+}  // namespace
+
+void Assets::SetContentRoot(std::string dir) {
+    D().root = std::move(dir);
+}
+const std::string& Assets::ContentRoot() {
+    return D().root;
+}
 
 std::string Assets::FileOf(const std::string& contentPath) {
-    if (contentPath.empty() || contentPath[0] == '/' || contentPath.find('\\') != std::string::npos) return {};
+    if (contentPath.empty() || contentPath[0] == '/' || contentPath.find('\\') != std::string::npos)
+        return {};
     std::stringstream ss(contentPath);
     std::string part;
     while (std::getline(ss, part, '/'))
@@ -91,23 +116,31 @@ const nlohmann::json* Assets::ReadJson(const std::string& contentPath) {
     }
     std::string text(size, '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));
-    auto doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false, true));
-    if (doc->is_discarded()) {
-        // Parse again with exceptions only to get the position of the fault.
-        std::string detail = "not valid JSON";
-        try {
-            nlohmann::json again = nlohmann::json::parse(text, nullptr, true, true);
-            (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
-            detail = e.what();
-        }
-        Log::Error(file, ": ", detail);
-        db.ioErrors++;
-        return nullptr;
-    }
+    auto doc = ParseText(text, file);
     auto* out = doc.get();
     db.files[contentPath] = std::move(doc);
     return out;
+}
+
+const nlohmann::json* Assets::AddJsonText(const std::string& contentPath, const std::string& text) {
+    Forget(contentPath);
+    auto doc = ParseText(text, FileOf(contentPath).empty() ? contentPath : FileOf(contentPath));
+    auto* out = doc.get();
+    D().files[contentPath] = std::move(doc);
+    return out;
+}
+
+void Assets::Forget(const std::string& contentPath) {
+    Db& db = D();
+    db.files.erase(contentPath);
+    db.templates.erase(contentPath);
+    db.failedAssets.erase(contentPath);
+    db.failedTemplates.erase(contentPath);
+    auto it = db.assets.find(contentPath);
+    if (it == db.assets.end()) return;
+    db.loadOrder.erase(std::remove(db.loadOrder.begin(), db.loadOrder.end(), it->second.get()),
+                       db.loadOrder.end());
+    db.assets.erase(it);
 }
 
 DataAsset* Assets::LoadAsset(const std::string& contentPath, const TypeInfo* expected) {
@@ -164,8 +197,8 @@ DataAsset* Assets::LoadAsset(const std::string& contentPath, const TypeInfo* exp
     if (expected) {
         const TypeInfo* actual = TypeRegistry::Of(*asset);
         if (!actual || !actual->IsA(expected)) {
-            Log::Error(FileOf(contentPath), ": is a ", actual ? actual->name : std::string("?"), ", expected a ",
-                       expected->name);
+            Log::Error(FileOf(contentPath), ": is a ", actual ? actual->name : std::string("?"),
+                       ", expected a ", expected->name);
             db.ioErrors++;
             return nullptr;
         }
@@ -181,7 +214,8 @@ const Template* Assets::LoadTemplate(const std::string& contentPath) {
     const nlohmann::json* doc = ReadJson(contentPath);
     if (!doc) return nullptr;
     if (!doc->is_object()) {
-        Log::Error(FileOf(contentPath), ": /: expected an object node {\"name\": ..., \"components\": [...]}");
+        Log::Error(FileOf(contentPath),
+                   ": /: expected an object node {\"name\": ..., \"components\": [...]}");
         db.ioErrors++;
         db.failedTemplates.insert(contentPath);
         return nullptr;
@@ -194,7 +228,9 @@ const Template* Assets::LoadTemplate(const std::string& contentPath) {
 
 // Template fields are written as their content path. Defined here, beside the templates,
 // because the codec's room does not know what a template is.
-Json Codec<const Template*>::Write(const Template* v, const WriteContext&) { return v ? Json(v->Path()) : Json(nullptr); }
+Json Codec<const Template*>::Write(const Template* v, const WriteContext&) {
+    return v ? Json(v->Path()) : Json(nullptr);
+}
 
 void Assets::AddAsset(const std::string& contentPath, std::unique_ptr<DataAsset> asset) {
     asset->SetAssetPath(contentPath);
@@ -202,10 +238,16 @@ void Assets::AddAsset(const std::string& contentPath, std::unique_ptr<DataAsset>
     D().assets[contentPath] = std::move(asset);
 }
 
-std::vector<DataAsset*> Assets::Loaded() { return D().loadOrder; }
+std::vector<DataAsset*> Assets::Loaded() {
+    return D().loadOrder;
+}
 
-int Assets::ErrorCount() { return D().ioErrors + ReadContext::TotalErrors(); }
-void Assets::CountError() { D().ioErrors++; }
+int Assets::ErrorCount() {
+    return D().ioErrors + ReadContext::TotalErrors();
+}
+void Assets::CountError() {
+    D().ioErrors++;
+}
 void Assets::ResetErrorCount() {
     D().ioErrors = 0;
     ReadContext::ResetTotalErrors();
