@@ -1,9 +1,13 @@
 #include "engine/services/SaveStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <system_error>
 
@@ -136,6 +140,71 @@ void SaveStore::DeleteAll() {
     if (ec) Log::Error("save store: cannot list '", dir.string(), "': ", ec.message());
     for (const fs::path& file : files)
         DocumentFile::Remove(file, "save file '" + file.filename().string() + "'");
+}
+
+namespace {
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+}  // namespace
+
+bool SaveStore::PrepareDirectory(const fs::path& dir, bool createParents, std::string& problem) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            problem = Q(dir) + " cannot be used: " + std::strerror(errno);
+            return false;
+        }
+        const fs::path parent = dir.parent_path().empty() ? fs::path(".") : dir.parent_path();
+        std::error_code ec;
+        if (!createParents && !fs::is_directory(parent, ec)) {
+            problem = Q(dir) + " cannot be made: its folder " + Q(parent) +
+                      " does not exist (a drive that is not mounted?)";
+            return false;
+        }
+        if (createParents ? !fs::create_directories(dir, ec) && !fs::is_directory(dir)
+                          : ::mkdir(dir.c_str(), 0755) != 0) {
+            problem = Q(dir) + " cannot be made: " + (ec ? ec.message() : std::string(std::strerror(errno)));
+            return false;
+        }
+    } else if (!S_ISDIR(st.st_mode)) {
+        problem = Q(dir) + " is not a folder";
+        return false;
+    }
+    // Permission bits do not tell (root, read-only mounts, ACLs): a probe file does.
+    fs::path probe = dir / (".write-probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        problem = Q(dir) + " does not take new files: " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+bool SaveStore::CheckWritableFile(const fs::path& file, std::string& problem) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            problem = Q(file) + " is a folder";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            problem = Q(file) + " is not a regular file";
+            return false;
+        }
+    }
+    const bool existed = ::stat(file.c_str(), &st) == 0;
+    // No O_TRUNC: the check must not destroy a file it is not yet time to replace.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        problem = Q(file) + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    if (!existed) ::unlink(file.c_str());
+    return true;
 }
 
 void SaveStore::Reset() {

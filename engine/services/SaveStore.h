@@ -40,6 +40,15 @@ public:
     // Deletes every saved key in the directory; other files there stay.
     static void DeleteAll();
 
+    // Makes `dir` ready for saves: made when missing (with its parents only when
+    // createParents; otherwise its parent must exist, which catches a drive that is not
+    // mounted), a folder, and writable (a probe file is made and removed). False with the
+    // reason otherwise.
+    static bool PrepareDirectory(const std::filesystem::path& dir, bool createParents, std::string& problem);
+    // True when `file` can be written: not a folder or a special file, in a folder that
+    // exists and takes new files. Creates nothing that stays.
+    static bool CheckWritableFile(const std::filesystem::path& file, std::string& problem);
+
     // The file name of a key ("Player%20Data.json"); empty for an empty or over-long key.
     static std::string FileNameFor(const std::string& key);
     static std::filesystem::path PathFor(const std::string& key);
