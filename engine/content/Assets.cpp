@@ -60,7 +60,8 @@ std::unique_ptr<nlohmann::json> ParseText(const std::string& text, const std::st
     try {
         nlohmann::json again = nlohmann::json::parse(text, nullptr, true, true);
         (void)again;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only parse_error: a number too large for a double throws out_of_range.
         detail = e.what();
     }
     Log::Error(file, ": ", detail);

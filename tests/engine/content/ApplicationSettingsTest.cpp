@@ -93,6 +93,18 @@ TEST_F(ApplicationSettings, EachKeyIsTakenOrRefusedWithItsPath) {
     }
 }
 
+// Found by the content fuzz target: the second parse that finds the fault's position threw
+// out_of_range for a number past a double's range, which nothing caught.
+TEST_F(ApplicationSettings, AContentFileWithANumberTooLargeIsAnErrorNotACrash) {
+    Assets::Clear();
+    std::ofstream(dir / "project.json") << R"({"fixedStep": 1e400})";
+    LogCapture cap;
+    EXPECT_FALSE(ProjectLoader::Load());
+    ASSERT_EQ(cap.Errors().size(), 1u);
+    EXPECT_NE(cap.Errors()[0].find("project.json"), std::string::npos) << cap.Errors()[0];
+    EXPECT_NE(cap.Errors()[0].find("number overflow"), std::string::npos) << cap.Errors()[0];
+}
+
 TEST_F(ApplicationSettings, TheShippedProjectNamesItself) {
     Assets::SetContentRoot(RUBBLE_CONTENT_DIR);
     ASSERT_TRUE(ProjectLoader::Load());
