@@ -289,6 +289,7 @@ int App::Run(const AppOptions& options) {
         Log::Warning("--screenshot needs a window (a display); no picture is saved in a headless run");
     // What every run reports; rooms and the game add their keys as contributors.
     RunReport::AddContributor("app", [&rt, &options, windowed](RunReport& r) {
+        r.Set("application", ProjectSettings::Get().application.name);
         r.Set("scene", SceneManager::ActiveScenePath());
         r.Set("frames", static_cast<std::int64_t>(Time::FrameCount()));
         r.Set("seconds", Time::RealTime());

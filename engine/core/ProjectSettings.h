@@ -12,7 +12,7 @@ namespace engine {
 
 // Project-wide settings from content/project.json. Each room reads its own part.
 struct ProjectSettings {
-    // Who the running program is: its name in messages, the window title, the data folder's
+    // Who the running program is: its name (in the run report), the window title, the data folder's
     // name under the user's data directory, and the magic that starts each stored document.
     // The defaults are the values used before projects named their own, so a project that
     // sets none keeps its folder and reads the saves made then; documents with the default

@@ -33,6 +33,7 @@ TEST(ProcessRepeatability, TwoProcessesWithOneSeedPlayTheSameGame) {
     const nlohmann::json first = Play(dir, "first", "7", "240");
     const nlohmann::json second = Play(dir, "second", "7", "240");
     ASSERT_TRUE(first.is_object()) << first.dump();
+    EXPECT_EQ(first["application"], "Rubble");
     for (const char* key : {"scene", "frames", "seconds", "poseChecksum", "seed", "objects"})
         EXPECT_TRUE(first.contains(key)) << key;
     EXPECT_EQ(first["frames"], 240);

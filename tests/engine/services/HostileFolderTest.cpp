@@ -6,8 +6,10 @@
 // or read-only file system there) and an alarm, so a store that blocks fails the case instead
 // of hanging the run.
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -350,6 +352,49 @@ TEST_F(ServicesFixture, CopiesSetAsideKeepOnlyTheNewest) {
     fs::path newest = file;
     newest += DocumentFile::CORRUPT_SUFFIX + std::to_string(last + 1);
     EXPECT_EQ(ReadBytes(newest), "rotten " + std::to_string(last));
+}
+
+}  // namespace
+}  // namespace services_test
+
+namespace services_test {
+namespace {
+
+// A process that holds the folder's lock for good (stopped, or hung on a dead disk) makes the
+// save fail with one line that says what is going on, instead of hanging the game; the stored
+// copy stays.
+TEST_F(ServicesFixture, ASaveBehindALockHeldForGoodFailsWithOneLineSayingWhy) {
+    ASSERT_TRUE(SaveStore::Save("slot", Doc("kept")));
+    const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // The lock belongs to this process's open file; it sleeps until it is killed.
+        if (::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(fd);
+    // Wait until the holder has the lock (a non-blocking try fails then).
+    for (;;) {
+        const int probe = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool held = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+        ::close(probe);
+        if (held) break;
+        ::usleep(1000);
+    }
+    LogCapture cap;
+    EXPECT_FALSE(SaveStore::Save("slot", Doc("lost?")));
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(cap.Errors().size(), 1u);
+    EXPECT_NE(cap.Errors()[0].find("another process"), std::string::npos) << cap.Errors()[0];
+    EXPECT_NE(cap.Errors()[0].find("same save folder"), std::string::npos) << cap.Errors()[0];
+    EXPECT_EQ(LoadedTag("slot"), "kept");
+    // With the lock free again, saves go on.
+    EXPECT_TRUE(SaveStore::Save("slot", Doc("next")));
+    EXPECT_EQ(LoadedTag("slot"), "next");
 }
 
 }  // namespace
