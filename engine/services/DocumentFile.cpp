@@ -245,7 +245,7 @@ bool WriteTemp(const fs::path& file, std::string_view data, fs::path& temp, cons
 // this write fail with a line that says so, rather than hang the game.
 class FolderLock {
 public:
-    FolderLock(const fs::path& dir, const std::string& what) {
+    FolderLock(const fs::path& dir, const std::string& what, bool report = true) {
         fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) {
             // Nothing to serialise against without a folder; the write reports the real problem.
@@ -266,9 +266,10 @@ public:
             if (std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        Log::Error(what, ": not written, another process has held the lock of the folder ", Quoted(dir),
-                   " for over ", DocumentFile::LOCK_WAIT_MS / 1000.0,
-                   " s (is a second copy of the game using the same save folder?)");
+        if (report)
+            Log::Error(what, ": not written, another process has held the lock of the folder ", Quoted(dir),
+                       " for over ", DocumentFile::LOCK_WAIT_MS / 1000.0,
+                       " s (is a second copy of the game using the same save folder?)");
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);  // closing drops the lock
@@ -517,6 +518,12 @@ std::optional<nlohmann::json> DocumentFile::Read(const fs::path& file, const std
     Copy main = ReadCopy(file, /*parse=*/true);
     if (main.state == CopyState::Good) return std::move(main.doc);
 
+    // Copies are only set aside under the folder's lock, and looked at again there: a writer
+    // in another process may have put a good copy in place since (a read never waits long;
+    // without the lock it goes on as before).
+    const FolderLock lock(FolderOf(file), what, /*report=*/false);
+    main = ReadCopy(file, /*parse=*/true);
+    if (main.state == CopyState::Good) return std::move(main.doc);
     const fs::path backupFile = BackupPath(file);
     Copy backup = ReadCopy(backupFile, /*parse=*/true);
     std::string problems;
