@@ -143,8 +143,11 @@ void SaveStore::DeleteAll() {
 }
 
 namespace {
+// Appended piece by piece: "'" + s + "'" trips a false -Wrestrict in g++ 12 at -O2.
 std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
+    std::string out(1, '\'');
+    out.append(p.string()).push_back('\'');
+    return out;
 }
 }  // namespace
 
