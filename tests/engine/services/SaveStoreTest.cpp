@@ -165,6 +165,8 @@ TEST_F(SaveStoreTest, DeleteAndDeleteAllRemoveOnlySaves) {
     WriteBytes(data / "notes.txt", "mine");
     WriteBytes(data / "old.json.corrupt-1", "kept for inspection");
     WriteBytes(data / "orphan.json.tmp", "left by a crash");
+    WriteBytes(data / "orphan.json.tmp-4242-7", "left by a crash of a newer version");
+    WriteBytes(data / "one.json.unreadable-1", "kept for inspection too");
 
     LogCapture cap;
     SaveStore::Delete("one");
@@ -178,7 +180,7 @@ TEST_F(SaveStoreTest, DeleteAndDeleteAllRemoveOnlySaves) {
     EXPECT_FALSE(SaveStore::Has("three"));
     EXPECT_TRUE(cap.Errors().empty());
     EXPECT_EQ(Names(data), (std::vector<std::string>{"analytics.jsonl", "notes.txt", "old.json.corrupt-1",
-                                                     "settings.store.json"}));
+                                                     "one.json.unreadable-1", "settings.store.json"}));
     engine::SettingsStore::Reset();
     EXPECT_EQ(engine::SettingsStore::GetInt("volume"), 7);
 }
