@@ -7,11 +7,12 @@ namespace engine {
 
 // Command-line options of the game executable.
 struct AppOptions {
+    std::string program = "game";  // the name it was started by, for messages
     bool headless = false;
-    int frames = -1;         // stop after this many frames (-1: no limit)
-    float seconds = -1;      // stop after this much simulated time (-1: no limit)
+    int frames = -1;             // stop after this many frames (-1: no limit)
+    float seconds = -1;          // stop after this much simulated time (-1: no limit)
     float delta = 1.0f / 60.0f;  // fixed frame delta of headless runs
-    std::string scene;       // start scene instead of the project's
+    std::string scene;           // start scene instead of the project's
     uint64_t seed = 1;
     std::string saveDir;
     std::string contentDir;
@@ -22,6 +23,7 @@ struct AppOptions {
     bool fullscreen = false;
     std::string screenshot;
     int quality = -1;
+    std::string report;  // a JSON summary of the run, written at exit
     bool quiet = false;
 };
 
