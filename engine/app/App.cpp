@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/ContentFormat.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -56,6 +57,8 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--content", o.contentDir, "Content folder (default: the built-in one)");
     cli.add_flag("--check-content", o.checkContent,
                  "Load every asset, template and scene, list every problem, exit");
+    cli.add_option("--format-content", o.formatContent,
+                   "Rewrite these content JSON files in the house layout (arrays on one line), exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--audio-out", o.audioOut, "Write the mixed sound to this WAV file");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::PositiveNumber);
@@ -98,6 +101,15 @@ int App::Run(const AppOptions& options) {
     g_options = options;
     g_quit = false;
     if (!options.contentDir.empty()) Assets::SetContentRoot(options.contentDir);
+    if (!options.formatContent.empty()) {
+        bool ok = true;
+        for (const std::string& file : options.formatContent) {
+            bool changed = false;
+            ok = FormatContentFile(file, &changed) && ok;
+            if (changed && !options.quiet) std::printf("formatted %s\n", file.c_str());
+        }
+        return ok ? 0 : 1;
+    }
     if (options.checkContent) {
         Runtime rt;
         return CheckAllContent() == 0 ? 0 : 1;
@@ -132,7 +144,8 @@ int App::Main(int argc, char** argv) {
     int status = ParseOptions(argc, argv, options);
     if (status >= 0) return status;
     if (!options.headless && options.seconds < 0 && options.frames < 0 &&
-        !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && !options.checkContent) {
+        !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && !options.checkContent &&
+        options.formatContent.empty()) {
         // Without a display the game plays itself for a while and ends on its own.
         options.seconds = 10;
     }

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -270,7 +271,8 @@ std::string DocumentFile::Encode(const std::string& body) {
 bool DocumentFile::Write(const fs::path& file, const nlohmann::json& doc, const std::string& what) {
     std::string body;
     try {
-        body = doc.dump(1, '\t');
+        // Laid out as content is, so a save can be read and compared by eye.
+        body = WriteContentJson(doc);
     } catch (const nlohmann::json::exception& e) {
         Log::Error(what, ": cannot be written: ", e.what());
         return false;
