@@ -83,6 +83,10 @@ bool ProjectLoader::Load() {
         PathScope p(ctx, "startScene");
         Codec<std::string>::Read((*doc)["startScene"], s.startScene, ctx);
     }
+    if (doc->contains("palette")) {
+        PathScope p(ctx, "palette");
+        Codec<std::string>::Read((*doc)["palette"], s.palette, ctx);
+    }
     if (doc->contains("canvas")) {
         PathScope p(ctx, "canvas");
         const auto& c = (*doc)["canvas"];

@@ -13,6 +13,8 @@ namespace engine {
 // Project-wide settings from content/project.json. Each room reads its own part.
 struct ProjectSettings {
     std::string startScene = "scenes/showcase";
+    // The data asset of named colours that colour fields may use ("" for none; see Palette).
+    std::string palette;
     float fixedStep = 0.02f;
     glm::vec3 gravity{0, -9.81f, 0};
     glm::vec2 canvasReference{1080, 1920};

@@ -6,6 +6,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/DataAsset.h"
+#include "engine/reflect/CodecFwd.h"
 
 namespace engine {
 
@@ -17,6 +18,11 @@ class Texture;
 //
 // Shaders: Lit (sun, point lights and shadows), Unlit (colour x texture, no lighting),
 // Scrolling (lit, its texture shifted along v by the float "_Offset": caterpillar tracks).
+//
+// In content a material is an asset path ("data/materials/debris") or is written in place:
+// an object of its fields ({"color": "#E8483B"}, {"color": "glass", "transparent": true}), a
+// colour ("#E8483B") or a palette colour ("palette:brick"). Materials written in place are
+// shared by every equal description, so renderers that look alike are still drawn together.
 class Material : public DataAsset {
 public:
     static void RegisterType();
@@ -55,9 +61,29 @@ public:
     // A copy with every value, named "<name> (Instance)", belonging to no asset path.
     std::unique_ptr<Material> Clone() const;
 
+    // The shared material for a description written in place (see above), made on first
+    // use; null, with the problem reported through the context, when it is not one.
+    static Material* FromDescription(const Json& description, ReadContext& ctx);
+    // True for a material made from a description in content.
+    bool IsInline() const { return !inlineSource_.empty(); }
+    // The description it was made from, as JSON text ("" unless inline).
+    const std::string& InlineSource() const { return inlineSource_; }
+    // Distinct materials made from descriptions so far.
+    static size_t InlineCount();
+
 private:
+    std::string inlineSource_;
     mutable std::string loadedPath_;
     mutable std::shared_ptr<const Texture> loaded_;
+};
+
+// Material fields in content: an asset path or a material written in place (see Material).
+template <>
+struct Codec<Material*> {
+    static bool Read(const Json& v, Material*& out, ReadContext& ctx);
+    // An asset's path, or an inline material's description.
+    static Json Write(Material* v, const WriteContext&);
+    static void Copy(Material* from, Material*& to, const CloneContext&) { to = from; }
 };
 
 }  // namespace engine
