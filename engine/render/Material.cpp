@@ -31,6 +31,7 @@ bool Material::HasColor(const std::string& name) const {
 }
 
 std::shared_ptr<const Texture> Material::MainTexture() const {
+    if (assigned_) return assigned_;
     if (texture.empty()) return nullptr;
     if (texture != loadedPath_) {
         loadedPath_ = texture;
@@ -39,11 +40,21 @@ std::shared_ptr<const Texture> Material::MainTexture() const {
     return loaded_;
 }
 
+TextureSource Material::TextureField() const {
+    return TextureSource{texture, assigned_};
+}
+
+void Material::SetTextureField(const TextureSource& source) {
+    texture = source.path;
+    assigned_ = source.texture;
+}
+
 std::unique_ptr<Material> Material::Clone() const {
     auto m = std::make_unique<Material>();
     m->name = name + " (Instance)";
     m->color = color;
     m->texture = texture;
+    m->assigned_ = assigned_;
     m->shader = shader;
     m->floats = floats;
     m->colors = colors;
@@ -146,7 +157,7 @@ RUBBLE_TYPE(Material, "Material", DataAsset) {
                  {"Unlit", Material::Shader::Unlit},
                  {"Scrolling", Material::Shader::Scrolling}});
     type.Field("color", &Material::color);
-    type.Field("texture", &Material::texture);
+    type.Property("texture", &Material::TextureField, &Material::SetTextureField);
     type.Field("shader", &Material::shader);
     type.Field("floats", &Material::floats);
     type.Field("colors", &Material::colors);

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Texture;
+struct TextureSource;
 
 // How a surface looks: a colour, an optional texture, a shader kind and named values.
 // A data asset shared by every renderer that uses it; Renderer::InstanceMaterial() makes a
@@ -35,7 +36,8 @@ public:
     static constexpr const char* OFFSET = "_Offset";
 
     Color color = Color::White();
-    // Content path of the texture ("textures/track.png"); empty for none.
+    // Content path of the texture ("textures/track.png"); empty for none. A texture given
+    // directly (SetMainTexture, or generated from content) is drawn instead.
     std::string texture;
     Shader shader = Shader::Lit;
     std::map<std::string, float> floats;
@@ -54,9 +56,14 @@ public:
     bool HasColor(const std::string& name) const;
 
     bool IsTransparent() const { return transparent || renderQueue >= QUEUE_TRANSPARENT; }
-    // The texture named by `texture`, loaded on first use; null without one or when it
-    // cannot be read.
+    // The texture given directly, else the one named by `texture`, loaded on first use;
+    // null without one or when it cannot be read.
     std::shared_ptr<const Texture> MainTexture() const;
+    // Draws this texture (a generated one, a picture) whatever `texture` names; null clears it.
+    void SetMainTexture(std::shared_ptr<const Texture> t) { assigned_ = std::move(t); }
+    // The "texture" field as content has it: the path, or the texture given directly.
+    TextureSource TextureField() const;
+    void SetTextureField(const TextureSource& source);
 
     // A copy with every value, named "<name> (Instance)", belonging to no asset path.
     std::unique_ptr<Material> Clone() const;
@@ -73,6 +80,7 @@ public:
 
 private:
     std::string inlineSource_;
+    std::shared_ptr<const Texture> assigned_;
     mutable std::string loadedPath_;
     mutable std::shared_ptr<const Texture> loaded_;
 };

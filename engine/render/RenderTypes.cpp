@@ -12,6 +12,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteAsset.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/SceneTypes.h"
@@ -40,6 +41,7 @@ void RegisterRenderTypes() {
     PostProcessProfile::RegisterType();
     PostProcessVolume::RegisterType();
     Renderer::RegisterType();
+    SpriteAsset::RegisterType();
     SpriteRenderer::RegisterType();
     WorldText::RegisterType();
     RenderSystem::RegisterSystems();

@@ -564,7 +564,7 @@ void GlRenderBackend::DrawSky() {
 }
 
 GLuint GlRenderBackend::MaterialTexture(const Material* material) {
-    if (!material || material->texture.empty()) return whiteTexture_;
+    if (!material) return whiteTexture_;
     std::shared_ptr<const Texture> t = material->MainTexture();
     return textures_.Get(t.get(), frame_, whiteTexture_);
 }
