@@ -42,8 +42,9 @@ void App::AddStartupHook(StartupHook hook) {
     Hooks().push_back(std::move(hook));
 }
 
-int App::ParseOptions(int argc, char** argv, AppOptions& o) {
-    CLI::App cli{"Rubble: crush the town, cart the rubble, upgrade the machine."};
+int App::ParseOptions(int argc, char** argv, AppOptions& o, const char* title) {
+    CLI::App cli{title && *title ? title
+                                 : "Runs the game's content: windowed, headless, or a content check."};
     cli.add_flag("--headless", o.headless, "Run without a window or sound device (fixed frame delta)");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time")
@@ -139,9 +140,9 @@ int App::Run(const AppOptions& options) {
     return status;
 }
 
-int App::Main(int argc, char** argv) {
+int App::Main(int argc, char** argv, const char* title) {
     AppOptions options;
-    int status = ParseOptions(argc, argv, options);
+    int status = ParseOptions(argc, argv, options, title);
     if (status >= 0) return status;
     if (!options.headless && options.seconds < 0 && options.frames < 0 &&
         !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && !options.checkContent &&

@@ -14,8 +14,9 @@ class Runtime;
 class App {
 public:
     // Parses argv; returns -1 to go on, or an exit status (after --help or a bad option).
-    static int ParseOptions(int argc, char** argv, AppOptions& options);
-    static int Main(int argc, char** argv);
+    // `title` heads the --help text (the game names itself there).
+    static int ParseOptions(int argc, char** argv, AppOptions& options, const char* title = "");
+    static int Main(int argc, char** argv, const char* title = "");
     static int Run(const AppOptions& options);
 
     // Ends the main loop after the current frame (the game's quit, a closed window).

@@ -202,7 +202,7 @@ struct Codec<std::vector<T>> {
     }
 };
 
-// Data assets by pointer: the content path ("data/upgrades/damage"). They live for the process.
+// Data assets by pointer: the content path ("data/items/lamp"). They live for the process.
 template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static bool Read(const Json& v, T*& out, ReadContext& ctx) {
