@@ -1,5 +1,6 @@
-// The game's interface icons are content (data/icons), drawn from shapes by the engine's
-// generated textures: each keeps its outline and its grey detail, so an image's colour tints it.
+// The game's interface pictures: its icons are content (data/icons), drawn from shapes by the
+// engine's generated textures, each keeping its outline and grey detail so an image's colour
+// tints it; its reusable pieces are pictured for the shop.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/ObjectPicture.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/render/null/NullRenderBackend.h"
 
 using namespace engine;
 
@@ -22,7 +26,7 @@ Color At(const Sprite& s, float x, float y) {
     return t.GetPixel(col, row);
 }
 
-class IconsTest : public ::testing::Test {
+class GamePicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Assets::Clear();
@@ -33,7 +37,7 @@ protected:
     Runtime rt_;
 };
 
-TEST_F(IconsTest, EachIconHasItsOutlineAndDetail) {
+TEST_F(GamePicturesTest, EachIconHasItsOutlineAndDetail) {
     struct Point {
         float x, y;
     };
@@ -76,11 +80,49 @@ TEST_F(IconsTest, EachIconHasItsOutlineAndDetail) {
     EXPECT_EQ(cap.Errors(), std::vector<std::string>{});
 }
 
-TEST_F(IconsTest, TheEngineDrawsNoGameIcons) {
+TEST_F(GamePicturesTest, TheEngineDrawsNoGameIcons) {
     for (const char* name : {"coin", "diamond", "gear", "lock"}) {
         Sprite::Shape shape;
         EXPECT_FALSE(Sprite::ShapeFromName(name, shape)) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shop shows pieces as pictures: every reusable piece of the town and the machines builds
+// for one (on the null backend: the right size, with its meshes handed over).
+TEST_F(GamePicturesTest, ReusablePiecesArePicturedForTheShop) {
+    auto* null =
+        static_cast<NullRenderBackend*>(RenderBackend::Install(std::make_unique<NullRenderBackend>()));
+    LogCapture cap;
+    const struct {
+        const char* path;
+        int meshes;
+    } pieces[] = {
+        {"templates/props/crate", 1},
+        {"templates/props/house", 2},
+        {"templates/props/tower", 2},
+        {"templates/props/tree", 2},
+        {"templates/props/street_lamp", 2},
+        {"templates/vehicles/parts/wheel", 2},
+        {"templates/vehicles/parts/track_segment", 1},
+        {"templates/vehicles/parts/cart_bin", 1},
+        {"templates/world/base_zone", 2},
+    };
+    ObjectPicture::Settings settings;
+    settings.width = 160;
+    settings.height = 120;
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece.path);
+        const auto picture = ObjectPicture::RenderTemplate(piece.path, settings);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 160);
+        EXPECT_EQ(null->LastPictureMeshes(), piece.meshes);
+    }
+    EXPECT_EQ(cap.Errors(), std::vector<std::string>{});
+    RenderBackend::Uninstall();
 }
 
 }  // namespace
