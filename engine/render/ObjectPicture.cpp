@@ -32,7 +32,8 @@ void Collect(const SceneObject& object, std::vector<const MeshRenderer*>& out) {
 }
 
 std::shared_ptr<const Texture> Clear(const ObjectPicture::Settings& s) {
-    return std::make_shared<Texture>(std::max(1, s.width), std::max(1, s.height), std::vector<uint8_t>());
+    return std::make_shared<Texture>(std::clamp(s.width, 1, 4096), std::clamp(s.height, 1, 4096),
+                                     std::vector<uint8_t>());
 }
 
 }  // namespace
