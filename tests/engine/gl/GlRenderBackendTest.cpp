@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/content/TreeBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/render/GeneratedTexture.h"
 #include "engine/render/LineRenderer.h"
@@ -207,6 +208,26 @@ TEST_F(GlRenderBackendTest, ALitScrollingMaterialMovesAGeneratedTrackTextureByIt
     EXPECT_GT(before.b, 2 * before.r) << "blue first: " << before.r << ", " << before.b;
     EXPECT_GT(after.r, 2 * after.b) << "red after: " << after.r << ", " << after.b;
     EXPECT_GT(gltest::Luma(after), 0.1f) << "lit, not black";
+}
+
+TEST_F(GlRenderBackendTest, EqualMeshesAndMaterialsWrittenInContentGoOutInOneDraw) {
+    // Four crates, each declaring its own box and colour in place: one mesh, one material.
+    QualitySettings::SetQualityLevel(1);
+    Camera* cam = AddCamera(Vec3(0, 2, -8), Vec3(0));
+    const Json scene = Json::parse(R"({"objects": [
+        {"name": "A", "position": [-3, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1, 1, 1]}, "sharedMaterial": "#D03020"}]},
+        {"name": "B", "position": [-1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1.0, 1, 1]}, "sharedMaterial": {"color": "#D03020"}}]},
+        {"name": "C", "position": [1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1, 1, 1]}, "sharedMaterial": "#D03020"}]},
+        {"name": "D", "position": [3, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1, 1, 1]}, "sharedMaterial": {"color": "#D03020", "name": "Brick"}}]}]})");
+    TreeBuilder builder;
+    auto roots = builder.BuildScene(scene, "scenes/crates.json");
+    ASSERT_TRUE(builder.Finish());
+    for (SceneObject* r : roots) rt_->Attach(r, nullptr);
+    const Picture img = Render();
+    EXPECT_EQ(backend_->LastFrame().meshInstances, 4);
+    EXPECT_EQ(backend_->LastFrame().meshBatches, 1);
+    const Color c = At(img, *cam, Vec3(1, 0, -0.5f));
+    EXPECT_GT(c.r, 2 * std::max(c.g, c.b));
 }
 
 TEST_F(GlRenderBackendTest, ShadowsFallOnlyAtQualityLevelsThatDrawThem) {
