@@ -184,7 +184,7 @@ const Sprite* Sprite::Find(const std::string& key, bool make) {
     } else if (const auto* asset = Assets::Load<SpriteAsset>(key)) {
         auto texture = asset->texture.texture ? asset->texture.texture : Texture::Find(asset->texture.path);
         if (!texture)
-            Log::Error("Sprite \"", key, "\": its texture cannot be had");
+            Log::Error("Sprite \"", key, "\": its texture cannot be read");
         else
             made = std::make_unique<Sprite>(
                 texture, asset->rect.z > 0 && asset->rect.w > 0 ? asset->rect : WholeOf(*texture),
