@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,10 @@ void Write(const std::string& file, const std::string& text) {
 
 class ContentFormat : public ::testing::Test {
 protected:
-    std::string file_ = ::testing::TempDir() + "/format_me.json";
+    // One file per test and process: ctest runs the tests side by side.
+    std::string file_ = ::testing::TempDir() + "/format_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                        std::to_string(::getpid()) + ".json";
     void TearDown() override { std::filesystem::remove(file_); }
 };
 
