@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/ContentFormat.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -115,10 +116,10 @@ std::string ParseFinite(const std::string& text, double lo, double hi, double& o
 
 }  // namespace
 
-int App::ParseOptions(int argc, char** argv, AppOptions& o) {
+int App::ParseOptions(int argc, char** argv, AppOptions& o, const char* title) {
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     o.program = program;
-    CLI::App cli{"Runs the game in a window, or headless for tests and automatic play."};
+    CLI::App cli{title && *title ? title : "Runs the game in a window, or headless for tests and automatic play."};
     cli.name(program);
     // Numbers are taken as text and checked here, so each gets one clear message.
     std::string frames, seconds, delta, seed, width, height, quality;
@@ -136,6 +137,8 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--content", o.contentDir, "Content folder (default: the built-in one)");
     cli.add_flag("--check-content", o.checkContent,
                  "Load every asset, template and scene, list every problem, exit");
+    cli.add_option("--format-content", o.formatContent,
+                   "Rewrite these content JSON files in the house layout (arrays on one line), exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--audio-out", o.audioOut, "Write the mixed sound to this WAV file");
     cli.add_option("--width", width, "Window width in pixels")->type_name("W");
@@ -256,6 +259,15 @@ int App::Run(const AppOptions& options) {
         }
         Assets::SetContentRoot(options.contentDir);
     }
+    if (!options.formatContent.empty()) {
+        bool ok = true;
+        for (const std::string& file : options.formatContent) {
+            bool changed = false;
+            ok = FormatContentFile(file, &changed) && ok;
+            if (changed && !options.quiet) std::printf("formatted %s\n", file.c_str());
+        }
+        return ok ? 0 : 1;
+    }
     if (options.checkContent) {
         Runtime rt;
         return CheckAllContent() == 0 ? 0 : 1;
@@ -313,12 +325,13 @@ int App::Run(const AppOptions& options) {
     return status;
 }
 
-int App::Main(int argc, char** argv) {
+int App::Main(int argc, char** argv, const char* title) {
     AppOptions options;
-    int status = ParseOptions(argc, argv, options);
+    int status = ParseOptions(argc, argv, options, title);
     if (status >= 0) return status;
     if (!options.headless && options.seconds < 0 && options.frames < 0 &&
-        !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && !options.checkContent) {
+        !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && !options.checkContent &&
+        options.formatContent.empty()) {
         // Without a display the game plays itself for a while and ends on its own.
         options.seconds = 10;
     }

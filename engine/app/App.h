@@ -17,14 +17,14 @@ class App {
 public:
     // Parses argv; returns -1 to go on, or an exit status: 0 after --help, 2 after a bad
     // option, with one line on stderr for each (a number that is not one, out of range, or
-    // not finite; an unknown option).
-    static int ParseOptions(int argc, char** argv, AppOptions& options);
+    // not finite; an unknown option). `title` heads the --help text (the game names itself).
+    static int ParseOptions(int argc, char** argv, AppOptions& options, const char* title = "");
     // The places a run writes to that cannot be used, one line each: the save folder (made
     // when missing; a given one only when its parent exists), and the --audio-out,
     // --screenshot and --report files. Run checks them after loading the project, before
     // anything else, and exits with 2 when any is listed.
     static std::vector<std::string> CheckPlaces(const AppOptions& options);
-    static int Main(int argc, char** argv);
+    static int Main(int argc, char** argv, const char* title = "");
     static int Run(const AppOptions& options);
 
     // Ends the main loop after the current frame (the game's quit, a closed window).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +18,7 @@ struct AppOptions {
     std::string saveDir;
     std::string contentDir;
     bool checkContent = false;
+    std::vector<std::string> formatContent;  // content JSON files to lay out in the house style
     bool mute = false;
     std::string audioOut;
     int width = 0, height = 0;

@@ -140,6 +140,10 @@ bool ProjectLoader::Load() {
         SceneRef start;
         if (Codec<SceneRef>::Read((*doc)["startScene"], start, ctx)) s.startScene = start.path;
     }
+    if (doc->contains("palette")) {
+        PathScope p(ctx, "palette");
+        Codec<std::string>::Read((*doc)["palette"], s.palette, ctx);
+    }
     if (doc->contains("canvas")) {
         PathScope p(ctx, "canvas");
         const auto& c = (*doc)["canvas"];

@@ -25,6 +25,8 @@ struct ProjectSettings {
     };
     Application application;
     std::string startScene = "scenes/showcase";
+    // The data asset of named colours that colour fields may use ("" for none; see Palette).
+    std::string palette;
     float fixedStep = 0.02f;
     glm::vec3 gravity{0, -9.81f, 0};
     glm::vec2 canvasReference{1080, 1920};

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Palette.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/EventList.h"
 
@@ -283,6 +285,38 @@ void CopyRecord(std::type_index type, const void* from, void* to, const CloneCon
     info->ForEachField([&](const TypeInfo&, const FieldInfo& f) { f.copy(from, to, ctx); });
 }
 
+bool ReadPaletteColor(const std::string& colorName, Color& out, ReadContext& ctx) {
+    const std::string& path = ProjectSettings::Get().palette;
+    if (path.empty()) {
+        ctx.Error("\"" + colorName + "\" is not a colour \"#RRGGBB\", and the project names no palette of " +
+                  "colours (\"palette\" in project.json)");
+        return false;
+    }
+    const int before = ctx.ErrorCount();
+    Object* asset = ctx.LoadAsset(path, TypeRegistry::Find(typeid(Palette)));
+    const auto* palette = dynamic_cast<const Palette*>(asset);
+    if (!palette) {
+        if (asset)
+            ctx.Error("the project's palette \"" + path + "\" is not a Palette");
+        else if (ctx.ErrorCount() == before)
+            ctx.Error("the project's palette \"" + path + "\" cannot be loaded");
+        return false;
+    }
+    if (palette->Find(colorName, out)) return true;
+    std::string known;
+    int listed = 0;
+    for (const auto& [n, c] : palette->colors) {
+        if (++listed > 16) {
+            known += ", ...";
+            break;
+        }
+        known += (known.empty() ? "" : ", ") + n;
+    }
+    ctx.Error("no colour named \"" + colorName + "\" in the palette " + path + " (it has " +
+              (known.empty() ? std::string("none") : known) + ")");
+    return false;
+}
+
 Object* ReadAssetPath(const Json& v, const TypeInfo* expected, ReadContext& ctx) {
     if (!v.is_string()) {
         ctx.Error("expected a data asset path, got " + Describe(v));
@@ -367,9 +401,13 @@ Json Codec<glm::quat>::Write(const glm::quat& v, const WriteContext&) {
 
 bool Codec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
     if (v.is_string()) {
-        if (Color::FromHex(v.get<std::string>().c_str(), out)) return true;
-        ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + codec::Describe(v));
-        return false;
+        const std::string text = v.get<std::string>();
+        if (!text.empty() && text[0] == '#') {
+            if (Color::FromHex(text.c_str(), out)) return true;
+            ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + codec::Describe(v));
+            return false;
+        }
+        return codec::ReadPaletteColor(text, out, ctx);
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float c[4] = {1, 1, 1, 1};

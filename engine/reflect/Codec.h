@@ -142,7 +142,8 @@ struct Codec<glm::quat> {
     static void Copy(const glm::quat& from, glm::quat& to, const CloneContext&) { to = from; }
 };
 
-// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, "#RRGGBB" / "#RRGGBBAA", or the name of a
+// colour in the project's palette ("brick").
 template <>
 struct Codec<Color> {
     static bool Read(const Json& v, Color& out, ReadContext& ctx);
@@ -167,6 +168,8 @@ bool ReadRecord(const Json& v, std::type_index type, void* record, ReadContext& 
 Json WriteRecord(std::type_index type, const void* record, const WriteContext& ctx);
 void CopyRecord(std::type_index type, const void* from, void* to, const CloneContext& ctx);
 Object* ReadAssetPath(const Json& v, const TypeInfo* expected, ReadContext& ctx);
+// A colour by name from the project's palette (ProjectSettings::palette, see Palette).
+bool ReadPaletteColor(const std::string& colorName, Color& out, ReadContext& ctx);
 }  // namespace codec
 
 // Enums: the registered name, or the number of a member.
@@ -223,7 +226,7 @@ struct Codec<std::vector<T>> {
     }
 };
 
-// Data assets by pointer: the content path ("data/upgrades/damage"). They live for the process.
+// Data assets by pointer: the content path ("data/items/lamp"). They live for the process.
 template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static bool Read(const Json& v, T*& out, ReadContext& ctx) {
@@ -244,6 +247,8 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static Json Write(T* v, const WriteContext&) { return v ? Json(v->AssetPath()) : Json(nullptr); }
     static void Copy(T* from, T*& to, const CloneContext&) { to = from; }
 };
+// (A type whose content may also be written in place, such as Material, gives its pointer a
+// codec of its own beside the class.)
 
 // Templates by content path.
 template <>
@@ -298,7 +303,7 @@ struct Codec<Ref<T>> {
         T* t = v.Get();
         if (!t) return nullptr;
         if constexpr (std::is_base_of_v<DataAsset, T>) {
-            return t->AssetPath();
+            return Codec<T*>::Write(t, ctx);
         } else if constexpr (std::is_base_of_v<SceneObject, T>) {
             return codec::WriteObjectRef(t, "", ctx);
         } else {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 
@@ -464,7 +465,8 @@ bool DocumentFile::Write(const fs::path& file, const nlohmann::json& doc, const 
     }
     std::string body;
     try {
-        body = doc.dump(1, '\t');
+        // Laid out as content is, so a save can be read and compared by eye.
+        body = WriteContentJson(doc);
     } catch (const nlohmann::json::exception& e) {
         Log::Error(what, ": cannot be written: ", e.what());
         return false;

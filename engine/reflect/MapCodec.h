@@ -7,9 +7,9 @@
 
 namespace engine {
 
-// Named shader values in content: a JSON object from property name to value,
-// {"_Offset": 0.25, "_Glossiness": 0.5}. Kept in a sorted map, so writing and iterating
-// are in name order whatever order the file used.
+// Named values in content: a JSON object from name to value (a material's shader values
+// {"_Offset": 0.25}, a palette's colours {"brick": "#B5553C"}). Kept in a sorted map, so
+// writing and iterating are in name order whatever order the file used.
 template <class T>
 struct Codec<std::map<std::string, T>> {
     static bool Read(const Json& v, std::map<std::string, T>& out, ReadContext& ctx) {
@@ -35,7 +35,8 @@ struct Codec<std::map<std::string, T>> {
         for (const auto& [k, value] : v) o[k] = Codec<T>::Write(value, ctx);
         return o;
     }
-    static void Copy(const std::map<std::string, T>& from, std::map<std::string, T>& to, const CloneContext&) {
+    static void Copy(const std::map<std::string, T>& from, std::map<std::string, T>& to,
+                     const CloneContext&) {
         to = from;
     }
 };
