@@ -36,10 +36,15 @@ public:
     void EndFrame() override;
     // There are no pixels: always false, with a warning.
     bool Screenshot(const std::string& pngPath) override;
+    // A clear texture of the picture's size; the request is counted.
+    std::shared_ptr<const Texture> RenderPicture(const PictureView& view) override;
 
     int FramesBegun() const { return framesBegun_; }
     int FramesEnded() const { return framesEnded_; }
     int ScreenshotRequests() const { return screenshots_; }
+    int PictureRequests() const { return pictures_; }
+    // The meshes of the last picture asked for.
+    int LastPictureMeshes() const { return pictureMeshes_; }
     // The frame drawn last (reset at BeginFrame).
     const FrameStats& LastFrame() const { return stats_; }
 
@@ -48,6 +53,8 @@ private:
     int framesBegun_ = 0;
     int framesEnded_ = 0;
     int screenshots_ = 0;
+    int pictures_ = 0;
+    int pictureMeshes_ = 0;
 };
 
 }  // namespace engine
