@@ -8,8 +8,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/StaticBatch.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/StaticBatch.h"
 #include "game/audio/AudioCategory.h"
 #include "game/audio/AudioData.h"
 #include "game/audio/AudioManager.h"
@@ -89,9 +89,8 @@ void Building::DropResource(BuildingFrag* frag) {
     if (!frag || !debrisData || !debrisData->resourcePrefab) return;
     GameManager* game = GameManager::instance.Get();
     // Made where the fragment was, so its body never starts at the origin.
-    engine::SceneObject* made =
-        engine::Spawn(debrisData->resourcePrefab, frag->GetTransform().Position(), engine::Quat(1, 0, 0, 0),
-                      game ? game->ItemArea() : nullptr);
+    engine::SceneObject* made = engine::Spawn(debrisData->resourcePrefab, frag->GetTransform().Position(),
+                                              engine::Quat(1, 0, 0, 0), game ? game->ItemArea() : nullptr);
     if (!made) return;
     if (Resource* resource = made->GetComponent<Resource>()) {
         if (buildingData) {

@@ -22,7 +22,9 @@
 
 namespace game {
 
-game::Building* BuildingFrag::Building() const { return building.Get(); }
+game::Building* BuildingFrag::Building() const {
+    return building.Get();
+}
 
 void BuildingFrag::OnCreate() {
     originScale = GetTransform().LocalScale();
