@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/app/KeyHoldScript.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
@@ -22,6 +23,7 @@ namespace engine {
 namespace {
 bool g_quit = false;
 AppOptions g_options;
+KeyHoldScript g_holds;
 std::vector<App::StartupHook>& Hooks() {
     static std::vector<App::StartupHook> hooks;
     return hooks;
@@ -37,6 +39,10 @@ bool App::QuitRequested() {
 const AppOptions& App::Options() {
     return g_options;
 }
+void App::ApplyHeldKeys(double seconds) {
+    g_holds.Apply(seconds);
+}
+
 void App::AddStartupHook(StartupHook hook) {
     Hooks().push_back(std::move(hook));
 }
@@ -64,10 +70,19 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the frame after --frames N, then exit");
     cli.add_option("--quality", o.quality, "Graphics quality level 0..3")->check(CLI::Range(0, 3));
     cli.add_flag("--quiet", o.quiet, "Print no progress lines");
+    cli.add_option("--hold", o.hold,
+                   "Hold a key down: KEY, KEY@FROM or KEY@FROM-TO in seconds (repeatable; automatic play)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    // Checked here, so a mistyped key ends the run before anything loads.
+    KeyHoldScript check;
+    std::string error;
+    if (!check.Parse(o.hold, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
     }
     return -1;
 }
@@ -79,6 +94,7 @@ int App::RunHeadless(const AppOptions& o, Runtime& rt) {
     while (!g_quit) {
         if (o.frames >= 0 && frame >= o.frames) break;
         if (o.seconds >= 0 && frame * static_cast<double>(delta) >= o.seconds - 1e-9) break;
+        ApplyHeldKeys(frame * static_cast<double>(delta));
         rt.Frame(delta);
         frame++;
         double simulated = frame * static_cast<double>(delta);
@@ -97,6 +113,11 @@ int App::RunHeadless(const AppOptions& o, Runtime& rt) {
 int App::Run(const AppOptions& options) {
     g_options = options;
     g_quit = false;
+    std::string holdError;
+    if (!g_holds.Parse(options.hold, holdError)) {
+        Log::Error(holdError);
+        return 2;
+    }
     if (!options.contentDir.empty()) Assets::SetContentRoot(options.contentDir);
     if (options.checkContent) {
         Runtime rt;

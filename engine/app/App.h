@@ -28,6 +28,9 @@ public:
     static void AddStartupHook(StartupHook hook);
 
     static int RunHeadless(const AppOptions& options, Runtime& rt);
+    // Presses and releases the keys of --hold for this much simulated time (both runners call
+    // it before every frame).
+    static void ApplyHeldKeys(double seconds);
 };
 
 }  // namespace engine

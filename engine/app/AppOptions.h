@@ -2,16 +2,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 // Command-line options of the game executable.
 struct AppOptions {
     bool headless = false;
-    int frames = -1;         // stop after this many frames (-1: no limit)
-    float seconds = -1;      // stop after this much simulated time (-1: no limit)
+    int frames = -1;             // stop after this many frames (-1: no limit)
+    float seconds = -1;          // stop after this much simulated time (-1: no limit)
     float delta = 1.0f / 60.0f;  // fixed frame delta of headless runs
-    std::string scene;       // start scene instead of the project's
+    std::string scene;           // start scene instead of the project's
     uint64_t seed = 1;
     std::string saveDir;
     std::string contentDir;
@@ -23,6 +24,8 @@ struct AppOptions {
     std::string screenshot;
     int quality = -1;
     bool quiet = false;
+    // Keys held for automatic play: "W", "W@1.5", "W@1.5-3" (seconds of simulated time).
+    std::vector<std::string> hold;
 };
 
 }  // namespace engine
