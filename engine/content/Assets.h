@@ -1,13 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/DataAsset.h"
 #include "engine/content/Template.h"
+#include "engine/core/DataAsset.h"
 
 namespace engine {
 
@@ -25,6 +25,12 @@ public:
 
     // Parses a content file (cached for the process). Null on error (logged).
     static const nlohmann::json* ReadJson(const std::string& contentPath);
+    // Parses content text (comments allowed). Null, with what and where in `error`, on any
+    // fault: bad syntax, a number too large for a double, nesting deeper than MAX_JSON_DEPTH.
+    static std::unique_ptr<nlohmann::json> Parse(const std::string& text, std::string& error);
+    // Far deeper than content needs (a scene object level is two: the node and its children
+    // list), and shallow enough that code recursing over a document cannot exhaust the stack.
+    static constexpr int MAX_JSON_DEPTH = 1024;
 
     // A data asset, loaded on first use. `expected` (optional) checks its type.
     static DataAsset* LoadAsset(const std::string& contentPath, const TypeInfo* expected = nullptr);

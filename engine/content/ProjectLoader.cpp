@@ -1,6 +1,7 @@
 #include "engine/content/ProjectLoader.h"
 
 #include "engine/content/Assets.h"
+#include "engine/content/SceneRef.h"
 #include "engine/core/Layers.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
@@ -81,7 +82,9 @@ bool ProjectLoader::Load() {
     }
     if (doc->contains("startScene")) {
         PathScope p(ctx, "startScene");
-        Codec<std::string>::Read((*doc)["startScene"], s.startScene, ctx);
+        // Checked as a scene reference, kept as its path (the core room knows no references).
+        SceneRef start;
+        if (Codec<SceneRef>::Read((*doc)["startScene"], start, ctx)) s.startScene = start.path;
     }
     if (doc->contains("canvas")) {
         PathScope p(ctx, "canvas");

@@ -20,6 +20,13 @@ void ReadContext::Error(const std::string& what) {
     Log::Error(where, ": ", pointer.empty() ? "/" : pointer, ": ", what);
 }
 
+void ReadContext::ReportProblem(const std::string& what) {
+    if (active_)
+        active_->Error(what);
+    else
+        Log::Error(what);
+}
+
 std::string ReadContext::Pointer() const {
     std::string p;
     for (auto& s : path_) p += "/" + s;
@@ -69,7 +76,13 @@ bool ReadFloats(const Json& v, float* out, int n, ReadContext& ctx, const char* 
                       std::to_string(i));
             return false;
         }
-        out[i] = v[i].get<float>();
+        const double d = v[i].get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            ctx.Error(std::string("expected ") + what + ", got " + Describe(v[i]) + " (too large) at index " +
+                      std::to_string(i));
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -78,6 +91,15 @@ std::string TypeNameOf(const Object& object) {
     if (const TypeInfo* t = TypeRegistry::Of(object)) return t->name;
     if (auto* c = dynamic_cast<const Component*>(&object)) return c->TypeName();
     return "object";
+}
+
+bool ReadField(const FieldInfo& field, void* self, const Json& v, ReadContext& ctx) {
+    try {
+        return field.read(self, v, ctx);
+    } catch (const std::exception& e) {
+        ctx.Error("cannot read " + field.name + ": " + e.what());
+        return false;
+    }
 }
 
 bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& ctx) {

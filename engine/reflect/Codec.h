@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -36,6 +37,8 @@ Component* FindComponent(SceneObject& object, const std::string& typeName, const
                          bool (*isWanted)(Component*));
 Json WriteObjectRef(const SceneObject* object, const std::string& componentType, const WriteContext& ctx);
 std::string TypeNameOf(const Object& object);
+// Reads one field; whatever a codec or setter throws becomes a problem at the field's place.
+bool ReadField(const FieldInfo& field, void* self, const Json& v, ReadContext& ctx);
 }  // namespace codec
 
 template <>
@@ -59,18 +62,31 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& v, T& out, ReadContext& ctx) {
-        if (v.is_number_integer()) {
-            out = static_cast<T>(v.get<long long>());
-            return true;
+        using Limits = std::numeric_limits<T>;
+        bool whole = false, fits = false;
+        if (v.is_number_unsigned()) {
+            whole = true;
+            fits = v.get<unsigned long long>() <= static_cast<unsigned long long>(Limits::max());
+            if (fits) out = static_cast<T>(v.get<unsigned long long>());
+        } else if (v.is_number_integer()) {
+            whole = true;
+            const long long n = v.get<long long>();
+            fits = n >= static_cast<long long>(Limits::min()) &&
+                   (n < 0 ||
+                    static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(Limits::max()));
+            if (fits) out = static_cast<T>(n);
+        } else if (v.is_number_float()) {
+            const double d = v.get<double>();
+            whole = d == std::floor(d);
+            // Compared as doubles: converting a value out of range to T is undefined.
+            fits =
+                whole && d >= static_cast<double>(Limits::min()) && d <= static_cast<double>(Limits::max());
+            if (fits) out = static_cast<T>(d);
         }
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (d == std::floor(d)) {
-                out = static_cast<T>(d);
-                return true;
-            }
-        }
-        ctx.Error("expected a whole number, got " + codec::Describe(v));
+        if (fits) return true;
+        ctx.Error(whole ? "whole number " + codec::Describe(v) + " is outside " +
+                              std::to_string(Limits::min()) + ".." + std::to_string(Limits::max())
+                        : "expected a whole number, got " + codec::Describe(v));
         return false;
     }
     static Json Write(T v, const WriteContext&) { return v; }
@@ -81,8 +97,14 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& v, T& out, ReadContext& ctx) {
         if (v.is_number()) {
-            out = static_cast<T>(v.get<double>());
-            return true;
+            const double d = v.get<double>();
+            // Converting a double beyond T's range is undefined; such a number is a mistake.
+            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())) {
+                out = static_cast<T>(d);
+                return true;
+            }
+            ctx.Error("number " + codec::Describe(v) + " is too large");
+            return false;
         }
         ctx.Error("expected a number, got " + codec::Describe(v));
         return false;

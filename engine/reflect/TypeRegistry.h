@@ -95,6 +95,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.read = [member](void* self, const Json& v, ReadContext& ctx) {
+            ReadContext::Activation active(ctx);
             return Codec<M>::Read(v, static_cast<C*>(self)->*member, ctx);
         };
         f.write = [member](const void* self, const WriteContext& ctx) {
@@ -149,6 +150,8 @@ private:
         FieldInfo f;
         f.name = name;
         f.read = [getter, setter](void* self, const Json& v, ReadContext& ctx) {
+            // Active while the setter runs too: its checks report at this field.
+            ReadContext::Activation active(ctx);
             V value = (static_cast<C*>(self)->*getter)();
             if (!Codec<V>::Read(v, value, ctx)) return false;
             (static_cast<C*>(self)->*setter)(value);

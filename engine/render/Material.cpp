@@ -37,6 +37,10 @@ std::shared_ptr<const Texture> Material::MainTexture() const {
     return loaded_;
 }
 
+void Material::OnLoaded() {
+    MainTexture();
+}
+
 std::unique_ptr<Material> Material::Clone() const {
     auto m = std::make_unique<Material>();
     m->name = name + " (Instance)";

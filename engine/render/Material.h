@@ -54,6 +54,8 @@ public:
 
     // A copy with every value, named "<name> (Instance)", belonging to no asset path.
     std::unique_ptr<Material> Clone() const;
+    // Reads the texture at load, so an image that cannot be read is a problem of the file.
+    void OnLoaded() override;
 
 private:
     mutable std::string loadedPath_;

@@ -13,8 +13,10 @@ void MeshRenderer::SetMeshName(const std::string& name) {
     if (!name.empty() && !builtin_) {
         std::string known;
         for (const std::string& n : Mesh::BuiltinNames()) known += (known.empty() ? "" : ", ") + n;
-        Log::Error("MeshRenderer on \"", Owner().name, "\": no built-in mesh named \"", name,
-                   "\" (known: ", known, ")");
+        // While content is read this lands at the "mesh" field, with its file and JSON path.
+        ReadContext::ReportProblem(Log::Join("MeshRenderer on \"", Owner().name,
+                                             "\": no built-in mesh named \"", name, "\" (known: ", known,
+                                             ")"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/content/ContentCheck.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/Light.h"
@@ -10,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -43,6 +45,8 @@ void RegisterRenderTypes() {
     SpriteRenderer::RegisterType();
     WorldText::RegisterType();
     RenderSystem::RegisterSystems();
+    // Read lazily at run time; the content check reads them now so their problems count.
+    RegisterContentCheck([] { QualitySettings::Reload(); });
 }
 
 }  // namespace engine

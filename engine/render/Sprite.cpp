@@ -235,7 +235,8 @@ const Sprite* Sprite::Find(const std::string& key) {
             char* end = nullptr;
             const long v = std::strtol(size.c_str(), &end, 10);
             if (size.empty() || *end != '\0' || v <= 0) {
-                Log::Error("Sprite \"", key, "\": the size after '@' must be a whole number of pixels");
+                ReadContext::ReportProblem(
+                    Log::Join("Sprite \"", key, "\": the size after '@' must be a whole number of pixels"));
                 cache[key] = nullptr;
                 return nullptr;
             }
@@ -243,7 +244,8 @@ const Sprite* Sprite::Find(const std::string& key) {
         }
         Shape shape;
         if (!ShapeFromName(Trim(name), shape)) {
-            Log::Error("Sprite \"", key, "\": no built-in shape named \"", name, "\"");
+            ReadContext::ReportProblem(
+                Log::Join("Sprite \"", key, "\": no built-in shape named \"", name, "\""));
             cache[key] = nullptr;
             return nullptr;
         }
@@ -292,8 +294,11 @@ bool Codec<const Sprite*>::Read(const Json& v, const Sprite*& out, ReadContext& 
         return true;
     }
     if (v.is_string()) {
+        // Find reports why the first time; a sprite that failed before is reported here.
+        const int before = ctx.ErrorCount();
         out = Sprite::Find(v.get<std::string>());
-        if (!out) ctx.Error("sprite \"" + v.get<std::string>() + "\" cannot be made (see the error above)");
+        if (!out && ctx.ErrorCount() == before)
+            ctx.Error("sprite \"" + v.get<std::string>() + "\" cannot be made");
         return out != nullptr;
     }
     if (v.is_object() && v.contains("path") && v["path"].is_string()) {
@@ -306,9 +311,11 @@ bool Codec<const Sprite*>::Read(const Json& v, const Sprite*& out, ReadContext& 
             PathScope scope(ctx, "border");
             if (!codec::ReadFloats(v["border"], border, 4, ctx, "[left, bottom, right, top]")) return false;
         }
+        const int before = ctx.ErrorCount();
         out = Sprite::FindRegion(v["path"].get<std::string>(), glm::vec4(rect[0], rect[1], rect[2], rect[3]),
                                  glm::vec4(border[0], border[1], border[2], border[3]));
-        if (!out) ctx.Error("sprite image \"" + v["path"].get<std::string>() + "\" cannot be read");
+        if (!out && ctx.ErrorCount() == before)
+            ctx.Error("sprite image \"" + v["path"].get<std::string>() + "\" cannot be read");
         return out != nullptr;
     }
     ctx.Error("expected a sprite (\"builtin:<shape>\", an image path or {\"path\": ...}), got " +
