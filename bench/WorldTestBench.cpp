@@ -42,7 +42,7 @@ constexpr int DRIVE_FRAMES = 60 * 12;
 const char* BIG_HOUSE = R"({
   "name": "Big House", "position": [0, 0, 4],
   "components": [ { "type": "Building", "buildingData": "data/buildings/brick_house",
-                    "debrisData": "data/world_test/debris", "resourceAmount": 100 } ],
+                    "debrisData": "data/debris/brick", "resourceAmount": 100 } ],
   "generate": { "kind": "Building", "style": "BrickHouse", "footprint": [14, 12], "floors": 2, "seed": 21 } })";
 
 double Percentile(std::vector<double> v, double p) {
