@@ -66,6 +66,12 @@ protected:
         engine::Random::Seed(11);
         game::EventBus::Reset();
         rt.emplace();
+        // The player owns a vehicle the catalogue does not know, so the game controller spawns
+        // none of its own: the tests place theirs.
+        game::PlayerData* save = game::DataManager::PlayerData();
+        ASSERT_NE(save, nullptr);
+        save->vehicles = {{"Test Vehicle", {}}};
+        save->vehicleIndex = 0;
         SceneObject* controller = SceneObject::Create("Game");
         for (const char* area : {"Vehicle Area", "Building Area", "Debris Area", "FX Area", "Item Area"})
             SceneObject::Create(area, &controller->transform);
