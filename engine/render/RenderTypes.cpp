@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/SceneTypes.h"
 
@@ -43,6 +44,7 @@ void RegisterRenderTypes() {
     PostProcessVolume::RegisterType();
     Renderer::RegisterType();
     SpriteRenderer::RegisterType();
+    StaticBatch::RegisterType();
     WorldText::RegisterType();
     RenderSystem::RegisterSystems();
     // Read lazily at run time; the content check reads them now so their problems count.

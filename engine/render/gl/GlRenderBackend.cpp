@@ -386,6 +386,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
                 else
                     batcher_.AddOpaque(mesh, m, queue, inst);
                 ++stats_.meshInstances;
+                stats_.triangles += static_cast<int64_t>(mesh->TriangleCount());
                 break;
             }
             case Renderer::Kind::Line:
@@ -415,7 +416,8 @@ void GlRenderBackend::Gather(const RenderView& view) {
     auto outline = [&](const SceneObject& root, const Color& color, float width) {
         if (width <= 0 || color.a <= 0) return;
         for (MeshRenderer* mr : root.GetComponentsInChildren<MeshRenderer>(false)) {
-            if (!mr->IsActiveAndEnabled() || !mr->SharedMesh()) continue;
+            // A merged piece is outlined with its batch.
+            if (!mr->IsActiveAndEnabled() || !mr->SharedMesh() || mr->IsBatched()) continue;
             if (!frustum.Intersects(mr->Bounds())) continue;
             GlInstance inst;
             inst.model = mr->GetTransform().LocalToWorldMatrix();

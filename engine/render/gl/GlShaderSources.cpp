@@ -36,6 +36,7 @@ namespace {
     "// x: texture offset along v (\"_Offset\"), y: 1 when the renderer receives shadows,\n" \
     "// z: outline width in pixels of the target.\n"                              \
     "layout(location = 8) in vec4 iParams;\n"                                      \
+    "layout(location = 9) in vec4 aColor;\n"                                       \
     "mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }\n"
 
 const char* const kMeshVertex = R"(
@@ -64,7 +65,7 @@ void main() {
     vNormal = n;
     // Mesh uvs count v upwards; textures are stored top row first.
     vUv = vec2(aUv.x, 1.0 - (aUv.y + iParams.x));
-    vColor = iColor;
+    vColor = iColor * aColor;
     vReceive = iParams.y;
     vLight = uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0);
     gl_Position = uViewProj * world;
