@@ -8,11 +8,17 @@
 #include "engine/ui/UiTypes.h"
 #include "game/audio/AudioCategory.h"
 #include "game/audio/AudioData.h"
+#include "game/audio/AudioDataPlayer.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioUnit.h"
 #include "game/base/Base.h"
+#include "game/base/BaseMap.h"
+#include "game/base/BaseScreenZone.h"
 #include "game/base/BaseSell.h"
+#include "game/base/BaseShop.h"
+#include "game/base/BaseUpgrade.h"
 #include "game/base/Item.h"
+#include "game/base/Reward.h"
 #include "game/core/BuildingData.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CameraModeType.h"
@@ -30,6 +36,7 @@
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
 #include "game/fx/FXMoveTo.h"
+#include "game/fx/FXParticleSystemEmitter.h"
 #include "game/fx/SmokeGenerator.h"
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenAudioPitch.h"
@@ -93,6 +100,7 @@ void RegisterGameTypes() {
     AudioManager::PlayQueueInfo::RegisterType();
     AudioManager::RegisterType();
     AudioUnit::RegisterType();
+    AudioDataPlayer::RegisterType();
     TweenAlpha::RegisterType();
     TweenAudioPitch::RegisterType();
     TweenAudioVolume::RegisterType();
@@ -113,7 +121,13 @@ void RegisterGameTypes() {
     Item::RegisterType();
     Base::RegisterType();
     BaseSell::RegisterType();
+    BaseScreenZone::RegisterType();
+    BaseUpgrade::RegisterType();
+    BaseShop::RegisterType();
+    BaseMap::RegisterType();
+    Reward::RegisterType();
     FXMoveTo::RegisterType();
+    FXParticleSystemEmitter::RegisterType();
     SmokeGenerator::RegisterType();
     DebrisData::RegisterType();
     DebrisData::AudioInfo::RegisterType();
