@@ -59,7 +59,8 @@ void Item::OnReachTarget() {
 RUBBLE_TYPE(Item, "Item", engine::Component) {
     RUBBLE_ENUM(Item::Type, "Item.Type", {{"Money", Item::Type::Money}, {"Diamond", Item::Type::Diamond}});
     type.Field("meshArea", &Item::meshArea);
-    type.Field("type", &Item::type);
+    // "type" names the component in content, so the item's kind goes by "itemType".
+    type.Field("itemType", &Item::type);
     type.Field("amount", &Item::amount);
     type.Method("OnReachTarget", &Item::OnReachTarget);
 }

@@ -48,7 +48,8 @@ void Reward::OnStart() {
 }
 
 RUBBLE_TYPE(Reward, "Reward", engine::Component) {
-    type.Field("type", &Reward::type);
+    // "type" names the component in content, so the kind of items goes by "itemType".
+    type.Field("itemType", &Reward::type);
     type.Field("speed", &Reward::speed);
     type.Field("up", &Reward::up);
     type.Field("offset", &Reward::offset);
