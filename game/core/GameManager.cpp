@@ -73,6 +73,11 @@ void GameManager::OnStart() {
 void GameManager::SetVehicleData(game::VehicleData* value) {
     if (value == vehicleData) return;
     vehicleData = value;
+    if (!vehicleData || !vehicleData->vehiclePrefab) {
+        // Nothing to put in its place: the vehicle the level has, if any, goes on.
+        if (CameraManager* cameras = CameraManager::instance.Get()) cameras->SetVehicle(Vehicle());
+        return;
+    }
     engine::Transform* area = VehicleArea();
     engine::Vec3 position = area ? area->Position() : engine::Vec3(0);
     engine::Quat rotation{1, 0, 0, 0};

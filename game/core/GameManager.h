@@ -51,7 +51,8 @@ public:
 
     game::VehicleData* VehicleData() const { return vehicleData; }
     // A different value replaces the live vehicle at its pose (or spawns the first one at the
-    // Vehicle Area) and hands it to the camera manager; the same value does nothing.
+    // Vehicle Area) and hands it to the camera manager; the same value does nothing. Data
+    // without a template only changes the data: a vehicle the scene placed itself stays.
     void SetVehicleData(game::VehicleData* value);
     int Money() const { return money; }
     // A different value is stored and "money_changed" is emitted; an equal one does nothing.

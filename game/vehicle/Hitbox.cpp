@@ -43,10 +43,11 @@ void Hitbox::OnFrame() {
             if (!frag || frag->HP() < 1) continue;
             const float r = std::min(1.0f, Damage() / static_cast<float>(frag->HP()));
             if (r < efficiency) efficiency = r;
+            const engine::Vec3 where = frag->GetTransform().Position();
             frag->SetHP(0);
             if (damageNumTimer >= DAMAGE_NUM_INTERVAL) {
                 damageNumTimer = 0;
-                // The floating damage number over the fragment is shown by the game screen.
+                ShowDamageNumber(engine::Mathf::RoundToInt(Damage()), where);
             }
         }
     }
@@ -55,6 +56,14 @@ void Hitbox::OnFrame() {
         efficiencyResetTimer = 0;
         if (fragList.empty()) efficiency = 1;
     }
+}
+
+void Hitbox::ShowDamageNumber(int value, const engine::Vec3& position) {
+    ++damageNumberCount;
+    lastDamageNumber = value;
+    lastDamageNumberPosition = position;
+    // The game screen's damage-number area draws it, not critical:
+    // UIGame::instance->areaDamageNum->Add(value, DAMAGE_NUM_JITTER, position, false).
 }
 
 RUBBLE_TYPE(Hitbox, "Hitbox", engine::Component) {
