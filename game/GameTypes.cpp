@@ -65,6 +65,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
+#include "game/world/BuildingGenerator.h"
 #include "game/world/DebrisData.h"
 #include "game/world/Resource.h"
 
@@ -152,6 +153,7 @@ void RegisterGameTypes() {
     VehicleExhaust::RegisterType();
     VehicleBody::RegisterType();
     PlayerInput::RegisterType();
+    BuildingGenerator::Register();
 }
 
 }  // namespace game

@@ -209,6 +209,38 @@ Mesh Mesh::Box(const Vec3& size) {
     return m;
 }
 
+Mesh Mesh::Wedge(const Vec3& size) {
+    Mesh m;
+    Builder b{m};
+    const Vec3 h = size * 0.5f;
+    const Vec3 down(0, -1, 0), back(0, 0, 1), left(-1, 0, 0), right(1, 0, 0);
+    const Vec3 slope = glm::normalize(Vec3(0, size.z, -size.y));
+    uint32_t a = b.Vertex({-h.x, -h.y, -h.z}, down, {0, 0});
+    b.Vertex({h.x, -h.y, -h.z}, down, {1, 0});
+    b.Vertex({h.x, -h.y, h.z}, down, {1, 1});
+    b.Vertex({-h.x, -h.y, h.z}, down, {0, 1});
+    b.Quad(a, a + 1, a + 2, a + 3, down);
+    a = b.Vertex({-h.x, -h.y, h.z}, back, {0, 0});
+    b.Vertex({h.x, -h.y, h.z}, back, {1, 0});
+    b.Vertex({h.x, h.y, h.z}, back, {1, 1});
+    b.Vertex({-h.x, h.y, h.z}, back, {0, 1});
+    b.Quad(a, a + 1, a + 2, a + 3, back);
+    a = b.Vertex({-h.x, -h.y, -h.z}, slope, {0, 0});
+    b.Vertex({h.x, -h.y, -h.z}, slope, {1, 0});
+    b.Vertex({h.x, h.y, h.z}, slope, {1, 1});
+    b.Vertex({-h.x, h.y, h.z}, slope, {0, 1});
+    b.Quad(a, a + 1, a + 2, a + 3, slope);
+    for (const Vec3& side : {left, right}) {
+        const float x = side.x * h.x;
+        a = b.Vertex({x, -h.y, -h.z}, side, {0, 0});
+        b.Vertex({x, -h.y, h.z}, side, {1, 0});
+        b.Vertex({x, h.y, h.z}, side, {1, 1});
+        b.Triangle(a, a + 1, a + 2, side);
+    }
+    b.Finish("Wedge");
+    return m;
+}
+
 Mesh Mesh::Sphere(float radius, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(2, rings);
@@ -310,6 +342,7 @@ struct BuiltinTable {
             names.push_back(n);
         };
         add("cube", Mesh::Box(Vec3(1)));
+        add("wedge", Mesh::Wedge(Vec3(1)));
         add("sphere", Mesh::Sphere(0.5f));
         add("cylinder", Mesh::Cylinder(0.5f, 2.0f));
         add("capsule", Mesh::Capsule(0.5f, 2.0f));

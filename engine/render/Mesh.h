@@ -17,6 +17,8 @@ namespace engine {
 // are one unit across, so a designer's scale is the object's size in metres (the
 // cylinder and capsule are two tall, so a capsule's caps stay round):
 //   "cube"      1 x 1 x 1, centred
+//   "wedge"     1 x 1 x 1, centred: a ramp whose slope rises from the bottom front edge
+//               (z = -0.5) to the top back edge (z = +0.5); bottom and back faces are full
 //   "sphere"    diameter 1, centred
 //   "cylinder"  diameter 1, height 2 along Y, centred
 //   "capsule"   diameter 1, height 2 along Y (caps included), centred
@@ -62,6 +64,7 @@ public:
 
     // Generators (the built-ins are made with these).
     static Mesh Box(const Vec3& size);
+    static Mesh Wedge(const Vec3& size);
     static Mesh Sphere(float radius, int segments = 24, int rings = 16);
     static Mesh Cylinder(float radius, float height, int segments = 24);
     static Mesh Capsule(float radius, float height, int segments = 24, int capRings = 8);
