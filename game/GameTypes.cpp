@@ -35,9 +35,15 @@
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
+#include "game/fx/FXAlphaCurve.h"
+#include "game/fx/FXIntensityCurve.h"
+#include "game/fx/FXLineRendererCircle.h"
 #include "game/fx/FXMoveTo.h"
 #include "game/fx/FXParticleSystemEmitter.h"
+#include "game/fx/FXPositionCurve.h"
+#include "game/fx/FXScaleCurve.h"
 #include "game/fx/SmokeGenerator.h"
+#include "game/fx/SparkGenerator.h"
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenAudioPitch.h"
 #include "game/tween/TweenAudioVolume.h"
@@ -66,6 +72,8 @@
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
 #include "game/world/BuildingGenerator.h"
+#include "game/world/Debris.h"
+#include "game/world/DebrisArea.h"
 #include "game/world/DebrisData.h"
 #include "game/world/Resource.h"
 
@@ -135,12 +143,20 @@ void RegisterGameTypes() {
     FXMoveTo::RegisterType();
     FXParticleSystemEmitter::RegisterType();
     SmokeGenerator::RegisterType();
+    SparkGenerator::RegisterType();
+    FXAlphaCurve::RegisterType();
+    FXIntensityCurve::RegisterType();
+    FXPositionCurve::RegisterType();
+    FXScaleCurve::RegisterType();
+    FXLineRendererCircle::RegisterType();
     DebrisData::RegisterType();
     DebrisData::AudioInfo::RegisterType();
     Building::RegisterType();
     BuildingFrag::RegisterType();
     BuildingArea::RegisterType();
     Resource::RegisterType();
+    DebrisArea::RegisterType();
+    Debris::RegisterType();
     Vehicle::RegisterType();
     VehicleBasket::RegisterType();
     VehicleBasket::LevelInfo::RegisterType();

@@ -36,6 +36,8 @@ public:
 
     // Once for every broken fragment.
     void DropResource(BuildingFrag* frag);
+    // The money of one dropped resource: moneyPerBrick / resourceCountMul, rounded up.
+    static int MoneyPerResource(int moneyPerBrick, float resourceCountMul);
     void PlayStressAudio(const engine::Vec3& position);
     void PlayBreakAudio(const engine::Vec3& position);
 

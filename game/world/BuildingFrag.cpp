@@ -30,6 +30,9 @@ void BuildingFrag::OnCreate() {
     building = parent ? parent->Owner().GetComponentInParent<game::Building>() : nullptr;
     if (game::Building* b = building.Get(); b && b->BuildingData()) {
         maxHP = b->BuildingData()->fragHp;
+        // Starting at full hit points is not damage: a level loads without stress sounds. The
+        // write still scales the fragment and breaks it when its kind has no hit points.
+        hp = maxHP;
         SetHP(maxHP);
     }
 }
@@ -75,9 +78,8 @@ void BuildingFrag::Break() {
                 renderer->SetSharedMaterial(global->matDebris);
         if (b && b->debrisData && b->debrisData->debrisExplosionPrefab &&
             engine::Random::Value() <= b->debrisFxRate) {
-            engine::SceneObject* fx =
-                engine::Spawn(b->debrisData->debrisExplosionPrefab, game ? game->FxArea() : nullptr);
-            if (fx) fx->transform.SetPosition(position);
+            engine::Spawn(b->debrisData->debrisExplosionPrefab, position, engine::Quat(1, 0, 0, 0),
+                          game ? game->FxArea() : nullptr);
         }
         engine::Destroy(this);
     } else {
