@@ -19,6 +19,7 @@
 #include "game/base/BaseUpgrade.h"
 #include "game/base/Item.h"
 #include "game/base/Reward.h"
+#include "game/core/AutoPlayer.h"
 #include "game/core/BuildingData.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CameraModeType.h"
@@ -27,11 +28,13 @@
 #include "game/core/GlobalData.h"
 #include "game/core/HapticManager.h"
 #include "game/core/MapCategory.h"
+#include "game/core/MapBounds.h"
 #include "game/core/MapData.h"
 #include "game/core/PlayerData.h"
 #include "game/core/PrefabCategory.h"
 #include "game/core/ProgressNode.h"
 #include "game/core/QualityData.h"
+#include "game/core/RunRecorder.h"
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
@@ -130,6 +133,9 @@ void RegisterGameTypes() {
     Tweenable::RegisterType();
     RegisterCameraModeTypeEnum();
     GameManager::RegisterType();
+    MapBounds::RegisterType();
+    AutoPlayer::RegisterType();
+    RunRecorder::RegisterType();
     CameraManager::RegisterType();
     CameraManager::VcamInfo::RegisterType();
     Item::RegisterType();

@@ -10,6 +10,7 @@
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
 #include "game/tween/TweenAlpha.h"
+#include "game/vehicle/PlayerInput.h"
 #include "game/vehicle/Vehicle.h"
 
 namespace game {
@@ -20,9 +21,10 @@ game::Vehicle* LiveVehicle() {
     return game ? game->Vehicle() : nullptr;
 }
 
-// The joystick's direction: the joystick publishes it on the bus at every drag update and
-// with zero on release, so the slot always holds the present one.
+// The joystick's direction. Without a joystick in the scene, the direction last published on
+// the bus, which is what a joystick publishes at every change.
 engine::Vec2 JoystickDirection() {
+    if (const PlayerInput* input = PlayerInput::instance.Get()) return input->Direction();
     const EventBus::Payload slot = EventBus::GetPayload(Events::INPUT_JOYSTICK_MOVE);
     const engine::Vec2* direction = std::get_if<engine::Vec2>(&slot);
     return direction ? *direction : engine::Vec2(0);

@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
 #include "game/core/PrefabCategory.h"
+#include "game/core/RunStats.h"
 #include "game/fx/FXParticleSystemEmitter.h"
 #include "game/util/ColliderUtils.h"
 #include "game/util/ProjectileUtils.h"
@@ -53,6 +54,8 @@ void BaseSell::OnFrame() {
 void BaseSell::OnSell(Resource* resource) {
     if (!resource) return;
     moneyAccum += resource->money;
+    RunStats::resourcesSold++;
+    RunStats::moneySold += resource->money;
     const GlobalData* global = DataManager::GlobalData();
     if (!global || moneyAccum < global->minMoneyPerCoin) return;
     PrefabCategory* prefabs = DataManager::PrefabCategory();
@@ -72,6 +75,8 @@ void BaseSell::OnSell(Resource* resource) {
     const engine::Vec3 aim = (vehicle ? vehicle->GetTransform().Position() : from) + offset;
     if (auto* body = coin->GetComponent<engine::RigidBody>())
         body->SetVelocity(ProjectileUtils::GetVelocity(from, aim, 30));
+    RunStats::coinsThrown++;
+    RunStats::coinMoney += moneyAccum;
     moneyAccum = 0;
     if (FXParticleSystemEmitter* chimney = chimney_1.Get()) chimney->SetIsEmitting(true);
     if (FXParticleSystemEmitter* chimney = chimney_2.Get()) chimney->SetIsEmitting(true);

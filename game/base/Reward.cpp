@@ -11,6 +11,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrefabCategory.h"
+#include "game/core/RunStats.h"
 #include "game/util/VectorUtils.h"
 #include "game/vehicle/Vehicle.h"
 
@@ -38,6 +39,7 @@ void Reward::OnStart() {
         if (Item* item = made->GetComponent<Item>()) {
             item->type = type;
             item->amount = per;
+            (type == Item::Type::Money ? RunStats::rewardMoney : RunStats::rewardDiamond) += per;
         }
         const engine::Vec3 v = engine::Random::OnUnitSphere() * VectorUtils::Random(speed);
         const float lift = VectorUtils::Random(up);

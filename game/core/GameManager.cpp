@@ -23,6 +23,7 @@
 #include "game/core/MapData.h"
 #include "game/core/PlayerData.h"
 #include "game/core/PrefabCategory.h"
+#include "game/core/RunStats.h"
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
@@ -167,8 +168,15 @@ game::Vehicle* GameManager::Vehicle() {
 
 void GameManager::CollectItem(Item* item) {
     if (!item) return;
-    if (item->type == Item::Type::Money) SetMoney(money + item->amount);
-    if (item->type == Item::Type::Diamond) SetDiamond(diamond + item->amount);
+    if (item->type == Item::Type::Money) {
+        RunStats::coinsPaid++;
+        RunStats::moneyCredited += item->amount;
+        SetMoney(money + item->amount);
+    }
+    if (item->type == Item::Type::Diamond) {
+        RunStats::diamondCredited += item->amount;
+        SetDiamond(diamond + item->amount);
+    }
 }
 
 void GameManager::LoadStatis() {
@@ -322,6 +330,8 @@ void GameManager::OnUiUpgradeItem() {
     const int price = info->prices[static_cast<size_t>(level)];
     if (money < price) return;
     SetMoney(money - price);
+    RunStats::moneySpent += price;
+    RunStats::upgradesBought++;
     save->SaveVehicleUpgrade(vehicleData, upgrade, level + 1);
     EventBus::Emit(Events::VEHICLE_UPGRADED);
 }
@@ -349,6 +359,7 @@ void GameManager::OnUiVehiclePurchase() {
     if (save->HasVehicle(chosen)) return;
     if (money < chosen->price) return;
     SetMoney(money - chosen->price);
+    RunStats::moneySpent += chosen->price;
     save->SaveVehicle(chosen);
 }
 

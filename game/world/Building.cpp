@@ -16,6 +16,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
+#include "game/core/RunStats.h"
 #include "game/world/BuildingFrag.h"
 #include "game/world/DebrisData.h"
 #include "game/world/Resource.h"
@@ -81,10 +82,10 @@ void Building::DropResource(BuildingFrag* frag) {
     if (!frag || !debrisData || !debrisData->resourcePrefab) return;
     GameManager* game = GameManager::instance.Get();
     // Made where the fragment was, so its body never starts at the origin.
-    engine::SceneObject* made =
-        engine::Spawn(debrisData->resourcePrefab, frag->GetTransform().Position(), engine::Quat(1, 0, 0, 0),
-                      game ? game->ItemArea() : nullptr);
+    engine::SceneObject* made = engine::Spawn(debrisData->resourcePrefab, frag->GetTransform().Position(),
+                                              engine::Quat(1, 0, 0, 0), game ? game->ItemArea() : nullptr);
     if (!made) return;
+    RunStats::resourcesDropped++;
     if (Resource* resource = made->GetComponent<Resource>()) {
         if (buildingData) {
             resource->money = MoneyPerResource(buildingData->moneyPerBrick, ResourceCountMul());

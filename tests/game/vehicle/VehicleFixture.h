@@ -29,6 +29,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerData.h"
 #include "game/core/UpgradeData.h"
+#include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
 #include "game/fx/FXMoveTo.h"
 #include "game/vehicle/Hitbox.h"
@@ -66,6 +67,9 @@ protected:
         engine::Random::Seed(11);
         game::EventBus::Reset();
         rt.emplace();
+        // The tests place their own vehicle: the catalogue's Roller is not spawned by the controller.
+        if (game::VehicleData* roller = game::DataManager::VehicleCategory()->Item("Roller"))
+            roller->vehiclePrefab = nullptr;
         SceneObject* controller = SceneObject::Create("Game");
         for (const char* area : {"Vehicle Area", "Building Area", "Debris Area", "FX Area", "Item Area"})
             SceneObject::Create(area, &controller->transform);

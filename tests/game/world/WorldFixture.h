@@ -23,6 +23,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
 #include "game/core/QualityData.h"
+#include "game/core/VehicleCategory.h"
+#include "game/core/VehicleData.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
@@ -75,6 +77,9 @@ protected:
         ASSERT_NE(global, nullptr);
         global->buildingFragScaleRange = engine::Vec2(0.5f, 1.0f);
         global->resourceCountMul = 1;
+        // The tests bring their own vehicles: the controller spawns none of the catalogue's.
+        if (game::VehicleData* roller = game::DataManager::VehicleCategory()->Item("Roller"))
+            roller->vehiclePrefab = nullptr;
         SetQuality(game::QualityData::QualityLevelType::Medium);
         stress = engine::Assets::Load<game::AudioData>("data/audio/stress");
         breakSound = engine::Assets::Load<game::AudioData>("data/audio/break");
