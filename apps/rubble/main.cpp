@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     engine::App::AddStartupHook([game](const engine::AppOptions&) {
         game::GameRun::Begin({game.autoplay, game.quiet});
     });
+    // The automatic player prints its own line per second in place of the engine's.
+    static char quiet[] = "--quiet";
+    if (game.autoplay && !game.quiet) args.push_back(quiet);
     args.push_back(nullptr);
     int status = engine::App::Main(static_cast<int>(args.size()) - 1, args.data());
     if (!game.report.empty()) {

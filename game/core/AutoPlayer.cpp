@@ -129,6 +129,7 @@ void AutoPlayer::BeginLevel(GameManager* game) {
     targetObject = nullptr;
     continued = false;
     stickSent = false;
+    sellBlockedUntil = 0;
     Enter(State::Crush);
     PlayerData* save = DataManager::PlayerData();
     MapCategory* maps = DataManager::MapCategory();
@@ -178,7 +179,7 @@ void AutoPlayer::OnFrame() {
             if (stateTime > 1 && !continued) Enter(State::Crush);
             break;
         case State::Crush: {
-            if (cart && cart->IsFull() && sell) {
+            if (cart && cart->IsFull() && sell && engine::Time::Now() >= sellBlockedUntil) {
                 Enter(State::ToSell);
                 break;
             }
@@ -188,7 +189,7 @@ void AutoPlayer::OnFrame() {
                 hasTarget = PickTarget(game, v);
             }
             if (!hasTarget) {
-                if (cart && cart->Amount() > 0 && sell) {
+                if (cart && cart->Amount() > 0 && sell && engine::Time::Now() >= sellBlockedUntil) {
                     Enter(State::ToSell);
                 } else if (game->AreaCleared()) {
                     Enter(State::Leave);
@@ -253,6 +254,7 @@ void AutoPlayer::OnFrame() {
             const bool empty = !cart || cart->Amount() == 0;
             if ((empty && !coinsNear && stateTime > sellSettle) || stateTime > sellWaitMax) {
                 targetObject = nullptr;
+                if (!empty) sellBlockedUntil = engine::Time::Now() + sellRetryTime;
                 Enter(game->AreaCleared() && !PickFragment(game, v) ? State::Leave : State::Crush);
             }
             break;
@@ -460,6 +462,7 @@ RUBBLE_TYPE(AutoPlayer, "AutoPlayer", engine::Component) {
     type.Field("itemRadius", &AutoPlayer::itemRadius);
     type.Field("sellSettle", &AutoPlayer::sellSettle);
     type.Field("sellWaitMax", &AutoPlayer::sellWaitMax);
+    type.Field("sellRetryTime", &AutoPlayer::sellRetryTime);
     type.Field("continueDelay", &AutoPlayer::continueDelay);
     type.Field("printProgress", &AutoPlayer::printProgress);
 }

@@ -51,6 +51,9 @@ public:
     // most sellWaitMax in all.
     float sellSettle = 2.5f;
     float sellWaitMax = 12;
+    // After a wait at the sell zone that ran out with the cart still loaded, this long before
+    // the cart is taken there again.
+    float sellRetryTime = 10;
     // Seconds between finishing a level and continuing to the next.
     float continueDelay = 2;
     // A line on stdout per simulated second.
@@ -94,6 +97,7 @@ private:
     State state = State::Wait;
     State resumeState = State::Crush;
     float stateTime = 0;
+    double sellBlockedUntil = 0;
     float retargetTimer = 0;
     bool hasTarget = false;
     engine::Vec3 targetPos{0};

@@ -31,9 +31,10 @@ protected:
     // Runs the executable for `seconds` of game time and returns its report.
     json Play(float seconds, const std::string& report) {
         const fs::path file = dir / report;
-        const std::string command = "./rubble --headless --autoplay --quiet --seconds " + std::to_string(seconds) +
-                                    " --save-dir '" + (dir / "save").string() + "' --report '" + file.string() +
-                                    "' > '" + (dir / (report + ".log")).string() + "' 2>&1";
+        const std::string command = "./rubble --headless --autoplay --quiet --seconds " +
+                                    std::to_string(seconds) + " --save-dir '" + (dir / "save").string() +
+                                    "' --report '" + file.string() + "' > '" +
+                                    (dir / (report + ".log")).string() + "' 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << command << "\n" << Log(report);
         std::ifstream in(file);
