@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,48 +9,31 @@
 
 namespace {
 
-// The game's own options, taken out of the command line before the engine reads the rest:
-//   --autoplay          the game plays itself
-//   --report FILE.json  a flat JSON summary of the run, written at exit
+// The game's own option, taken out of the command line before the engine reads the rest:
+//   --autoplay   the game plays itself
 struct GameOptions {
     bool autoplay = false;
     bool quiet = false;
-    std::string report;
-    bool bad = false;
 };
 
 GameOptions TakeGameOptions(std::vector<char*>& args) {
     GameOptions o;
     std::vector<char*> rest;
-    bool headless = false, timed = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string a = args[i];
+    bool headless = false, limited = false;
+    for (char* arg : args) {
+        const std::string a = arg;
         if (a == "--autoplay") {
             o.autoplay = true;
             continue;
         }
-        if (a == "--report" || a.rfind("--report=", 0) == 0) {
-            if (a == "--report") {
-                if (i + 1 >= args.size()) {
-                    std::fprintf(stderr, "rubble: --report needs a file name (see --help)\n");
-                    o.bad = true;
-                    continue;
-                }
-                o.report = args[++i];
-            } else {
-                o.report = a.substr(9);
-            }
-            continue;
-        }
         if (a == "--quiet") o.quiet = true;
         if (a == "--headless") headless = true;
-        if (a == "--frames" || a == "--seconds" || a == "--check-content" || a == "--help" || a == "-h")
-            timed = true;
-        rest.push_back(args[i]);
+        if (a == "--frames" || a == "--seconds" || a == "--check-content" || a == "--help" || a == "-h") limited = true;
+        rest.push_back(arg);
     }
-    // Without a display and without a limit the game plays itself for a while (App::Main ends
+    // Without a display and without a limit the game plays itself for a while (the engine ends
     // such a run after 10 simulated seconds).
-    if (!headless && !timed && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) o.autoplay = true;
+    if (!headless && !limited && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) o.autoplay = true;
     args = rest;
     return o;
 }
@@ -61,7 +43,6 @@ GameOptions TakeGameOptions(std::vector<char*>& args) {
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     const GameOptions game = TakeGameOptions(args);
-    if (game.bad) return 2;
     // The engine's rooms in layer order, then the game: everything content can name.
     engine::RegisterAppTypes();
     game::RegisterGameTypes();
@@ -72,13 +53,7 @@ int main(int argc, char** argv) {
     static char quiet[] = "--quiet";
     if (game.autoplay && !game.quiet) args.push_back(quiet);
     args.push_back(nullptr);
-    int status = engine::App::Main(static_cast<int>(args.size()) - 1, args.data());
-    if (!game.report.empty()) {
-        std::string problem;
-        if (!game::GameRun::WriteReport(game.report, problem)) {
-            std::fprintf(stderr, "rubble: --report: %s\n", problem.c_str());
-            if (status == 0) status = 1;
-        }
-    }
-    return status;
+    return engine::App::Main(static_cast<int>(args.size()) - 1, args.data(),
+                             "Rubble: crush the town, cart the rubble, upgrade the machine. "
+                             "--autoplay: the game plays itself.");
 }

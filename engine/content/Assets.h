@@ -1,13 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/DataAsset.h"
 #include "engine/content/Template.h"
+#include "engine/core/DataAsset.h"
 
 namespace engine {
 
@@ -25,6 +25,18 @@ public:
 
     // Parses a content file (cached for the process). Null on error (logged).
     static const nlohmann::json* ReadJson(const std::string& contentPath);
+    // Parses content text (comments allowed). Null, with what and where in `error`, on any
+    // fault: bad syntax, a number too large for a double, nesting deeper than MAX_JSON_DEPTH.
+    static std::unique_ptr<nlohmann::json> Parse(const std::string& text, std::string& error);
+    // Far deeper than content needs (a scene object level is two: the node and its children
+    // list), and shallow enough that code recursing over a document cannot exhaust the stack.
+    static constexpr int MAX_JSON_DEPTH = 1024;
+    // Takes `text` as the content of `contentPath`, parsed as a file of it would be (comments
+    // allowed, errors logged with their position), in place of any cached one: tools and
+    // fuzzing feed documents that are not files. Null when it is not valid JSON.
+    static const nlohmann::json* AddJsonText(const std::string& contentPath, const std::string& text);
+    // Forgets one path's cached document, asset and template (the others stay).
+    static void Forget(const std::string& contentPath);
 
     // A data asset, loaded on first use. `expected` (optional) checks its type.
     static DataAsset* LoadAsset(const std::string& contentPath, const TypeInfo* expected = nullptr);

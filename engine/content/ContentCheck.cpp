@@ -16,13 +16,19 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+std::vector<std::function<void()>>& Checks() {
+    static std::vector<std::function<void()>> checks;
+    return checks;
+}
+
 std::vector<std::string> ContentPathsUnder(const std::string& folder) {
     std::vector<std::string> out;
     fs::path root = fs::path(Assets::ContentRoot());
     fs::path dir = root / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         fs::path rel = fs::relative(it->path(), root, ec);
@@ -34,9 +40,14 @@ std::vector<std::string> ContentPathsUnder(const std::string& folder) {
 }
 }  // namespace
 
+void RegisterContentCheck(std::function<void()> check) {
+    Checks().push_back(std::move(check));
+}
+
 int CheckAllContent() {
     Assets::ResetErrorCount();
     ProjectLoader::Load();
+    for (const auto& check : Checks()) check();
     for (const auto& p : ContentPathsUnder("data")) Assets::LoadAsset(p);
     for (const char* folder : {"templates", "resources"}) {
         for (const auto& p : ContentPathsUnder(folder)) {

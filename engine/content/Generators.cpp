@@ -11,7 +11,9 @@ std::map<std::string, ContentGenerators::Fn>& Table() {
 }
 }  // namespace
 
-void ContentGenerators::Register(const std::string& kind, Fn fn) { Table()[kind] = std::move(fn); }
+void ContentGenerators::Register(const std::string& kind, Fn fn) {
+    Table()[kind] = std::move(fn);
+}
 
 const ContentGenerators::Fn* ContentGenerators::Find(const std::string& kind) {
     auto it = Table().find(kind);

@@ -10,7 +10,8 @@
 namespace engine {
 
 const Template* Resources::FindTemplate(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return nullptr;
     return Assets::LoadTemplate("resources/" + name);
 }
 

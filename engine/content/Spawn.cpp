@@ -11,10 +11,34 @@
 namespace engine {
 
 namespace {
+struct ComponentPair {
+    const Component* from;
+    Component* to;
+    const TypeInfo* type;
+};
+
+SceneObject* CopyTree(const SceneObject& src, CloneContext& ctx, std::vector<ComponentPair>& pairs);
+
+// A copy of a dormant tree with every registered field, references inside it remapped.
+SceneObject* CopyDormant(const SceneObject& source) {
+    CloneContext ctx;
+    std::vector<ComponentPair> pairs;
+    SceneObject* copy = CopyTree(source, ctx, pairs);
+    for (auto& p : pairs) {
+        void* to = p.type->Self(p.to);
+        const void* from = p.type->Self(const_cast<Component*>(p.from));
+        p.type->ForEachField([&](const TypeInfo&, const FieldInfo& f) { f.copy(from, to, ctx); });
+    }
+    return copy;
+}
+
 SceneObject* BuildDormant(const Template* tpl) {
+    if (const SceneObject* prototype = tpl->Prototype()) return CopyDormant(*prototype);
     TreeBuilder builder;
     SceneObject* root = builder.BuildTree(tpl->Root(), tpl->File());
     builder.Finish();
+    if (root && !builder.RanGenerators())
+        tpl->SetPrototype(std::shared_ptr<SceneObject>(CopyDormant(*root), [](SceneObject* o) { delete o; }));
     return root;
 }
 }  // namespace
@@ -50,12 +74,6 @@ SceneObject* Spawn(const Template* tpl, const Vec3& position, const Quat& rotati
 }
 
 namespace {
-struct ComponentPair {
-    const Component* from;
-    Component* to;
-    const TypeInfo* type;
-};
-
 SceneObject* CopyTree(const SceneObject& src, CloneContext& ctx, std::vector<ComponentPair>& pairs) {
     auto* copy = new SceneObject(src.name);
     ctx.Map(&src, copy);

@@ -12,7 +12,8 @@ class Transform;
 // OnCreate and OnEnable of its active objects run inside the call, so the caller can set
 // fields before OnStart. Null (with an error line) for a missing template.
 SceneObject* Spawn(const Template* tpl, Transform* parent = nullptr);
-SceneObject* Spawn(const Template* tpl, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+SceneObject* Spawn(const Template* tpl, const Vec3& position, const Quat& rotation,
+                   Transform* parent = nullptr);
 
 // Copies a live tree: every registered field of every component, with references that
 // point inside the source tree redirected to the copy. The copy keeps the source's world

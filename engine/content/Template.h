@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
+
+class SceneObject;
 
 // A stored object tree (a node of content JSON) that is instantiated at run time.
 // Loaded once per process from content/templates or content/resources.
@@ -23,10 +25,17 @@ public:
         return it != root_.end() && it->is_string() ? it->get<std::string>() : std::string("Object");
     }
 
+    // A dormant tree built once from Root() that spawns copy (null until the first spawn,
+    // and for templates whose build is not the same every time). Owned here; Spawn makes it.
+    const SceneObject* Prototype() const { return prototype_.get(); }
+    void SetPrototype(std::shared_ptr<SceneObject> prototype) const { prototype_ = std::move(prototype); }
+
 private:
     std::string path_;
     std::string file_;
     nlohmann::json root_;
+    mutable std::shared_ptr<SceneObject>
+        prototype_;  // shared_ptr: its deleter is made where SceneObject is complete
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/content/TreeBuilder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/content/Assets.h"
 #include "engine/content/Generators.h"
@@ -18,7 +19,7 @@ using nlohmann::json;
 struct TreeBuilder::Scope {
     std::string file;
     SceneObject* root = nullptr;      // a template or single tree
-    std::vector<SceneObject*> roots;  // a scene
+    std::vector<SceneObject*> roots;  // what its root frames built (a scene's roots)
     bool isScene = false;
     // Parts of an instance copy that were written in the instancing node's file.
     struct Origin {
@@ -34,17 +35,34 @@ struct TreeBuilder::Pending {
     const TypeInfo* type;
     const json* node;  // the component's JSON object
     size_t scope;
-    std::vector<std::string> pointer;
+    int32_t path;  // of its object's node
+    size_t index;  // in the node's "components"
 };
 
-namespace {
+struct TreeBuilder::Frame {
+    const json* node;  // null: the instance expanded below this frame ends here
+    SceneObject* parent;
+    size_t scope;
+    int32_t path;
+    int depth;       // 1 for a root
+    int32_t rootOf;  // the scope whose roots receive the object built here, or -1
+};
 
-class BuildContext : public ReadContext {
+// A node's place is a chain of these (shared by siblings), so no level copies its path.
+struct TreeBuilder::PathStep {
+    int32_t parent;
+    const char* key;  // "objects", "children" or "generate"
+    size_t index;
+};
+
+// Reads fields at a node; the node's JSON pointer is only spelt out when a problem is found.
+class TreeBuilder::Context : public ReadContext {
 public:
-    explicit BuildContext(const void* scope) : scope_(scope) {}
-    std::function<SceneObject*(const std::string&)> resolve;
-    std::function<void(std::string&, std::string&)> locate;
-    SceneObject* ResolveObject(const std::string& path) override { return resolve(path); }
+    Context(const TreeBuilder& builder, size_t scope, int32_t path)
+        : builder_(builder), scope_(scope), path_(path) {
+        SetFile(builder.scopes_[scope]->file);
+    }
+    SceneObject* ResolveObject(const std::string& path) override { return builder_.Resolve(scope_, path); }
     // A bad reference is reported here, where it is written; the field's codec checks the
     // asset's type and reports a mismatch here too.
     Object* LoadAsset(const std::string& path, const TypeInfo*) override {
@@ -60,33 +78,68 @@ public:
 
 protected:
     void Locate(std::string& file, std::string& pointer) const override {
-        if (locate) locate(file, pointer);
+        pointer = builder_.PointerOf(path_) + pointer;
+        builder_.Locate(scope_, file, pointer);
     }
 
 private:
-    const void* scope_;
+    const TreeBuilder& builder_;
+    size_t scope_;
+    int32_t path_;
 };
 
-std::string JoinPointer(const std::vector<std::string>& pointer) {
-    std::string out;
-    for (auto& p : pointer) out += "/" + p;
-    return out;
-}
-
-void SetPointer(ReadContext& ctx, const std::vector<std::string>& pointer) {
-    for (auto& p : pointer) ctx.Push(p);
-}
+namespace {
 
 bool ReadVec3(const json& node, const char* key, Vec3& out, ReadContext& ctx) {
-    if (!node.contains(key)) return true;
+    auto it = node.find(key);
+    if (it == node.end()) return true;
     PathScope s(ctx, key);
-    return Codec<Vec3>::Read(node[key], out, ctx);
+    return Codec<Vec3>::Read(*it, out, ctx);
+}
+
+// Nodes in a subtree as written (instances count once), for progress; without recursion.
+size_t CountNodes(const json& top) {
+    size_t n = 0;
+    std::vector<std::pair<const json*, int>> stack{{&top, 1}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        n++;
+        if (depth >= TreeBuilder::MAX_DEPTH || !node->is_object()) continue;
+        auto it = node->find("children");
+        if (it == node->end() || !it->is_array()) continue;
+        for (const json& c : *it) stack.push_back({&c, depth + 1});
+    }
+    return n;
 }
 
 }  // namespace
 
 TreeBuilder::TreeBuilder() = default;
 TreeBuilder::~TreeBuilder() = default;
+
+size_t TreeBuilder::AddScope(const std::string& file, bool isScene) {
+    auto scope = std::make_unique<Scope>();
+    scope->file = file;
+    scope->isScene = isScene;
+    scopes_.push_back(std::move(scope));
+    return scopes_.size() - 1;
+}
+
+int32_t TreeBuilder::AddPath(int32_t parent, const char* key, size_t index) {
+    paths_.push_back({parent, key, index});
+    return static_cast<int32_t>(paths_.size() - 1);
+}
+
+std::string TreeBuilder::PointerOf(int32_t path) const {
+    std::vector<const PathStep*> steps;
+    for (int32_t p = path; p >= 0; p = paths_[static_cast<size_t>(p)].parent)
+        steps.push_back(&paths_[static_cast<size_t>(p)]);
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        out += std::string("/") + (*it)->key + "/" + std::to_string((*it)->index);
+    return out;
+}
 
 void TreeBuilder::Locate(size_t scope, std::string& file, std::string& pointer) const {
     // Follow the longest matching origin outwards (instances nest).
@@ -104,180 +157,202 @@ void TreeBuilder::Locate(size_t scope, std::string& file, std::string& pointer) 
     }
 }
 
-void TreeBuilder::Report(size_t scope, const std::vector<std::string>& pointer, const std::string& what) {
-    BuildContext ctx(nullptr);
-    ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
-    ctx.SetFile(scopes_[scope]->file);
-    SetPointer(ctx, pointer);
+void TreeBuilder::Report(size_t scope, int32_t path, const std::string& suffix, const std::string& what) {
+    Context ctx(*this, scope, path);
+    if (!suffix.empty()) ctx.Push(suffix);
     ctx.Error(what);
     errors_++;
 }
 
+void TreeBuilder::Push(const Frame& frame) {
+    stack_.push_back(frame);
+}
+
 SceneObject* TreeBuilder::BuildTree(const json& node, const std::string& file) {
-    auto scope = std::make_unique<Scope>();
-    scope->file = file;
-    scopes_.push_back(std::move(scope));
-    return BuildNode(node, scopes_.size() - 1, nullptr, {});
+    const size_t scope = AddScope(file, false);
+    known_ += CountNodes(node);
+    Push({&node, nullptr, scope, -1, 1, static_cast<int32_t>(scope)});
+    Step(SIZE_MAX);
+    const auto& roots = scopes_[scope]->roots;
+    return roots.empty() ? nullptr : roots.front();
 }
 
-size_t TreeBuilder::BeginScene(const std::string& file) {
-    auto scope = std::make_unique<Scope>();
-    scope->file = file;
-    scope->isScene = true;
-    scopes_.push_back(std::move(scope));
-    return scopes_.size() - 1;
+bool TreeBuilder::BeginScene(const json& scene, const std::string& file) {
+    sceneScope_ = AddScope(file, true);
+    hasScene_ = true;
+    auto objects = scene.is_object() ? scene.find("objects") : scene.end();
+    if (!scene.is_object() || objects == scene.end() || !objects->is_array()) {
+        Report(sceneScope_, -1, "", "expected a scene {\"objects\": [...]}");
+        return false;
+    }
+    // Pushed last first, so the roots are built in file order.
+    for (size_t i = objects->size(); i-- > 0;) {
+        const json& node = (*objects)[i];
+        known_ += CountNodes(node);
+        Push({&node, nullptr, sceneScope_, AddPath(-1, "objects", i), 1, static_cast<int32_t>(sceneScope_)});
+    }
+    return true;
 }
 
-SceneObject* TreeBuilder::BuildSceneRoot(size_t scene, const json& node, size_t index) {
-    SceneObject* r = BuildNode(node, scene, nullptr, {"objects", std::to_string(index)});
-    if (r) scopes_[scene]->roots.push_back(r);
-    return r;
+const std::vector<SceneObject*>& TreeBuilder::SceneRoots() const {
+    static const std::vector<SceneObject*> none;
+    return hasScene_ ? scopes_[sceneScope_]->roots : none;
 }
 
 std::vector<SceneObject*> TreeBuilder::BuildScene(const json& scene, const std::string& file) {
-    size_t index = BeginScene(file);
-    std::vector<SceneObject*> roots;
-    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
-        Report(index, {}, "expected a scene {\"objects\": [...]}");
-        return roots;
-    }
-    const json& objects = scene["objects"];
-    for (size_t i = 0; i < objects.size(); ++i)
-        if (SceneObject* r = BuildSceneRoot(index, objects[i], i)) roots.push_back(r);
-    return roots;
+    if (!BeginScene(scene, file)) return {};
+    Step(SIZE_MAX);
+    return SceneRoots();
 }
 
-SceneObject* TreeBuilder::BuildInstance(const json& node, size_t scope, SceneObject* parent,
-                                        const std::vector<std::string>& pointer) {
+bool TreeBuilder::Step(size_t work) {
+    size_t done = 0;
+    while (!stack_.empty() && done < work) {
+        const Frame frame = stack_.back();
+        stack_.pop_back();
+        if (!frame.node) {
+            instancing_.pop_back();
+            continue;
+        }
+        if (frame.depth > MAX_DEPTH) {
+            Report(frame.scope, frame.path, "",
+                   "objects nest deeper than " + std::to_string(MAX_DEPTH) +
+                       " levels; this one and its children are left out");
+            continue;
+        }
+        if (!frame.node->is_object()) {
+            Report(frame.scope, frame.path, "",
+                   "expected an object node, got " + codec::Describe(*frame.node));
+            continue;
+        }
+        if (frame.node->contains("template")) {
+            ExpandInstance(frame);
+            continue;
+        }
+        const size_t componentsBefore = pending_.size();
+        SceneObject* object = BuildObject(frame);
+        done += 1 + pending_.size() - componentsBefore;
+        built_++;
+        if (frame.rootOf >= 0) scopes_[static_cast<size_t>(frame.rootOf)]->roots.push_back(object);
+        PushChildren(frame, object);
+    }
+    return stack_.empty();
+}
+
+void TreeBuilder::ExpandInstance(const Frame& frame) {
+    const json& node = *frame.node;
     if (!node["template"].is_string()) {
-        auto p = pointer;
-        p.push_back("template");
-        Report(scope, p, "expected a template path");
-        return nullptr;
+        Report(frame.scope, frame.path, "template", "expected a template path");
+        return;
     }
     std::string path = node["template"].get<std::string>();
     const Template* tpl = Assets::LoadTemplate(path);
     if (!tpl) {
-        auto p = pointer;
-        p.push_back("template");
-        Report(scope, p, "no template at \"" + path + "\"");
-        return nullptr;
+        Report(frame.scope, frame.path, "template", "no template at \"" + path + "\"");
+        return;
     }
     if (std::find(instancing_.begin(), instancing_.end(), path) != instancing_.end()) {
-        auto p = pointer;
-        p.push_back("template");
-        Report(scope, p, "template \"" + path + "\" instances itself");
-        return nullptr;
+        Report(frame.scope, frame.path, "template", "template \"" + path + "\" instances itself");
+        return;
     }
     // The instance is a copy of the template's root with this node's overrides applied. What
     // the node adds is remembered as written here, so its problems are reported here.
-    auto inner = std::make_unique<Scope>();
-    inner->file = tpl->File();
-    const std::string at = JoinPointer(pointer);
+    const size_t innerScope = AddScope(tpl->File(), false);
+    Scope& inner = *scopes_[innerScope];
+    const std::string at = PointerOf(frame.path);
     json copy = tpl->Root();
     for (const char* key : {"name", "active", "layer", "position", "rotation", "scale"}) {
         if (!node.contains(key)) continue;
         copy[key] = node[key];
-        inner->origins.push_back({std::string("/") + key, scope, at + "/" + key});
+        inner.origins.push_back({std::string("/") + key, frame.scope, at + "/" + key});
     }
     for (const char* key : {"components", "children"}) {
         if (!node.contains(key)) continue;
         if (!node[key].is_array()) {
-            auto p = pointer;
-            p.push_back(key);
-            Report(scope, p, "expected a list");
+            Report(frame.scope, frame.path, key, "expected a list");
             continue;
         }
         if (!copy.contains(key) || !copy[key].is_array()) copy[key] = json::array();
         for (size_t j = 0; j < node[key].size(); ++j) {
-            inner->origins.push_back({"/" + std::string(key) + "/" + std::to_string(copy[key].size()), scope,
-                                      at + "/" + key + "/" + std::to_string(j)});
+            inner.origins.push_back({"/" + std::string(key) + "/" + std::to_string(copy[key].size()),
+                                     frame.scope, at + "/" + key + "/" + std::to_string(j)});
             copy[key].push_back(node[key][j]);
         }
     }
     if (node.contains("set")) {
         if (!node["set"].is_object()) {
-            auto p = pointer;
-            p.push_back("set");
-            Report(scope, p, "expected an object of overrides {\"Path:Component.field\": value}");
+            Report(frame.scope, frame.path, "set",
+                   "expected an object of overrides {\"Path:Component.field\": value}");
         } else {
             for (auto it = node["set"].begin(); it != node["set"].end(); ++it) {
                 std::string error, target;
                 if (!ApplyOverride(copy, it.key(), it.value(), error, &target)) {
-                    auto p = pointer;
-                    p.push_back("set");
-                    p.push_back(it.key());
-                    Report(scope, p, error);
+                    Context ctx(*this, frame.scope, frame.path);
+                    PathScope s(ctx, "set");
+                    PathScope s2(ctx, it.key());
+                    ctx.Error(error);
+                    errors_++;
                 } else {
-                    inner->origins.push_back({target, scope, at + "/set/" + it.key()});
+                    inner.origins.push_back({target, frame.scope, at + "/set/" + it.key()});
                 }
             }
         }
     }
+    // The copy's nodes beyond those written here (already counted) are news for progress.
+    const size_t written = CountNodes(node), expanded = CountNodes(copy);
+    if (expanded > written) known_ += expanded - written;
     owned_.push_back(std::move(copy));
-    scopes_.push_back(std::move(inner));
     instancing_.push_back(path);
-    SceneObject* object = BuildNode(owned_.back(), scopes_.size() - 1, parent, {});
-    instancing_.pop_back();
-    return object;
+    Push({nullptr, nullptr, 0, -1, 0, -1});  // pops instancing_ once the instance is built
+    Push({&owned_.back(), frame.parent, innerScope, -1, frame.depth, frame.rootOf});
 }
 
-SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject* parent,
-                                    std::vector<std::string> pointer) {
-    if (!node.is_object()) {
-        Report(scope, pointer, "expected an object node, got " + codec::Describe(node));
-        return nullptr;
-    }
-    if (node.contains("template")) return BuildInstance(node, scope, parent, pointer);
-
-    BuildContext ctx(nullptr);
-    ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
-    ctx.SetFile(scopes_[scope]->file);
-    SetPointer(ctx, pointer);
-    const int errorsBefore = ctx.ErrorCount();
+SceneObject* TreeBuilder::BuildObject(const Frame& frame) {
+    const json& node = *frame.node;
+    Context ctx(*this, frame.scope, frame.path);
 
     std::string name = "Object";
-    if (node.contains("name")) {
+    if (auto it = node.find("name"); it != node.end()) {
         PathScope s(ctx, "name");
-        Codec<std::string>::Read(node["name"], name, ctx);
+        Codec<std::string>::Read(*it, name, ctx);
     }
     auto* object = new SceneObject(name);
-    if (parent) object->SetParentInternal(parent, false, -1);
-    Scope& sc = *scopes_[scope];
+    if (frame.parent) object->SetParentInternal(frame.parent, false, -1);
+    Scope& sc = *scopes_[frame.scope];
     if (!sc.isScene && !sc.root) sc.root = object;
 
     Vec3 position{0}, scale{1};
     Quat rotation{1, 0, 0, 0};
     ReadVec3(node, "position", position, ctx);
     ReadVec3(node, "scale", scale, ctx);
-    if (node.contains("rotation")) {
+    if (auto it = node.find("rotation"); it != node.end()) {
         PathScope s(ctx, "rotation");
-        Codec<Quat>::Read(node["rotation"], rotation, ctx);
+        Codec<Quat>::Read(*it, rotation, ctx);
     }
     object->transform.SetLocalPositionAndRotation(position, rotation);
     object->transform.SetLocalScale(scale);
-    if (node.contains("active")) {
+    if (auto it = node.find("active"); it != node.end()) {
         PathScope s(ctx, "active");
         bool active = true;
-        if (Codec<bool>::Read(node["active"], active, ctx)) object->SetActiveSelfSilently(active);
+        if (Codec<bool>::Read(*it, active, ctx)) object->SetActiveSelfSilently(active);
     }
-    if (node.contains("layer")) {
+    if (auto it = node.find("layer"); it != node.end()) {
         PathScope s(ctx, "layer");
-        const json& l = node["layer"];
+        const json& l = *it;
         int layer = -1;
         if (l.is_string()) {
             layer = Layers::NameToLayer(l.get<std::string>());
             if (layer < 0) ctx.Error("no layer named " + codec::Describe(l));
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-            layer = l.get<int>();
+        } else if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < 32) {
+            layer = static_cast<int>(l.get<long long>());
         } else {
             ctx.Error("expected a layer name or 0..31, got " + codec::Describe(l));
         }
         if (layer >= 0) object->SetLayer(layer);
     }
 
-    if (node.contains("components")) {
-        const json& comps = node["components"];
+    if (auto it = node.find("components"); it != node.end()) {
+        const json& comps = *it;
         PathScope s(ctx, "components");
         if (!comps.is_array()) {
             ctx.Error("expected a list of components");
@@ -285,13 +360,14 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
             for (size_t i = 0; i < comps.size(); ++i) {
                 PathScope s2(ctx, i);
                 const json& c = comps[i];
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                auto type = c.is_object() ? c.find("type") : c.end();
+                if (!c.is_object() || type == c.end() || !type->is_string()) {
                     ctx.Error("expected a component {\"type\": \"...\", ...}");
                     continue;
                 }
-                std::string typeName = c["type"].get<std::string>();
-                const TypeInfo* type = TypeRegistry::Find(typeName);
-                std::unique_ptr<Object> made = type && type->factory ? type->factory() : nullptr;
+                const std::string& typeName = type->get_ref<const std::string&>();
+                const TypeInfo* info = TypeRegistry::Find(typeName);
+                std::unique_ptr<Object> made = info && info->factory ? info->factory() : nullptr;
                 if (!made || !dynamic_cast<Component*>(made.get())) {
                     PathScope s3(ctx, "type");
                     ctx.Error("unknown component type \"" + typeName + "\"");
@@ -299,98 +375,105 @@ SceneObject* TreeBuilder::BuildNode(const json& node, size_t scope, SceneObject*
                 }
                 auto* comp = static_cast<Component*>(made.release());
                 object->AddComponent(std::unique_ptr<Component>(comp));
-                auto p = pointer;
-                p.insert(p.end(), {"components", std::to_string(i)});
-                pending_.push_back({comp, type, &c, scope, std::move(p)});
+                pending_.push_back({comp, info, &c, frame.scope, frame.path, i});
             }
         }
     }
-    errors_ += ctx.ErrorCount() - errorsBefore;
-
-    if (node.contains("children")) {
-        const json& children = node["children"];
-        if (!children.is_array()) {
-            auto p = pointer;
-            p.push_back("children");
-            Report(scope, p, "expected a list of child nodes");
-        } else {
-            for (size_t i = 0; i < children.size(); ++i) {
-                auto p = pointer;
-                p.insert(p.end(), {"children", std::to_string(i)});
-                BuildNode(children[i], scope, object, std::move(p));
-            }
-        }
-    }
-
-    if (node.contains("generate")) {
-        const json& g = node["generate"];
-        auto p = pointer;
-        p.push_back("generate");
-        const ContentGenerators::Fn* fn = g.is_object() && g.contains("kind") && g["kind"].is_string()
-                                              ? ContentGenerators::Find(g["kind"])
-                                              : nullptr;
-        if (!fn) {
-            Report(scope, p,
-                   "unknown generator " +
-                       (g.is_object() && g.contains("kind") ? g["kind"].dump() : "(no kind)"));
-        } else {
-            BuildContext gctx(nullptr);
-            gctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
-            gctx.SetFile(scopes_[scope]->file);
-            SetPointer(gctx, p);
-            owned_.push_back(json::array());
-            json& generated = owned_.back();
-            (*fn)(g, generated, gctx);
-            errors_ += gctx.ErrorCount();
-            for (size_t i = 0; i < generated.size(); ++i) {
-                auto gp = p;
-                gp.push_back(std::to_string(i));
-                BuildNode(generated[i], scope, object, std::move(gp));
-            }
-        }
-    }
+    errors_ += ctx.ErrorCount();
     return object;
 }
 
-bool TreeBuilder::Finish() {
-    for (auto& pending : pending_) {
-        Scope& sc = *scopes_[pending.scope];
-        BuildContext ctx(&sc);
-        const size_t scope = pending.scope;
-        ctx.locate = [this, scope](std::string& f, std::string& p) { Locate(scope, f, p); };
-        ctx.SetFile(sc.file);
-        SetPointer(ctx, pending.pointer);
-        ctx.resolve = [&sc](const std::string& path) -> SceneObject* {
-            if (sc.isScene) {
-                std::string first = path.substr(0, path.find('/'));
-                for (SceneObject* r : sc.roots) {
-                    if (r->name != first) continue;
-                    if (path.size() == first.size()) return r;
-                    if (Transform* t = r->transform.Find(std::string_view(path).substr(first.size() + 1)))
-                        return &t->Owner();
-                }
-                return nullptr;
+void TreeBuilder::PushChildren(const Frame& frame, SceneObject* object) {
+    const json& node = *frame.node;
+    // Pushed last first, so they are built in order: the children, then generated nodes.
+    if (auto g = node.find("generate"); g != node.end()) {
+        const auto kind = g->is_object() ? g->find("kind") : g->end();
+        const ContentGenerators::Fn* fn = kind != g->end() && kind->is_string()
+                                              ? ContentGenerators::Find(kind->get<std::string>())
+                                              : nullptr;
+        if (!fn) {
+            Report(frame.scope, frame.path, "generate",
+                   "unknown generator " + (kind != g->end() ? kind->dump() : std::string("(no kind)")));
+        } else {
+            ranGenerators_ = true;
+            Context gctx(*this, frame.scope, frame.path);
+            PathScope s(gctx, "generate");
+            owned_.push_back(json::array());
+            json& generated = owned_.back();
+            try {
+                (*fn)(*g, generated, gctx);
+            } catch (const std::exception& e) {
+                gctx.Error(std::string("the generator failed: ") + e.what());
+                generated = json::array();
             }
-            if (!sc.root) return nullptr;
-            if (path.empty() || path == ".") return sc.root;
-            Transform* t = sc.root->transform.Find(path);
-            return t ? &t->Owner() : nullptr;
-        };
+            errors_ += gctx.ErrorCount();
+            if (!generated.is_array()) generated = json::array();
+            for (const json& n : generated) known_ += CountNodes(n);
+            for (size_t i = generated.size(); i-- > 0;)
+                Push({&generated[i], object, frame.scope, AddPath(frame.path, "generate", i), frame.depth + 1,
+                      -1});
+        }
+    }
+    if (auto c = node.find("children"); c != node.end()) {
+        if (!c->is_array()) {
+            Report(frame.scope, frame.path, "children", "expected a list of child nodes");
+        } else {
+            for (size_t i = c->size(); i-- > 0;)
+                Push(
+                    {&(*c)[i], object, frame.scope, AddPath(frame.path, "children", i), frame.depth + 1, -1});
+        }
+    }
+}
+
+SceneObject* TreeBuilder::Resolve(size_t scope, const std::string& path) const {
+    const Scope& sc = *scopes_[scope];
+    if (sc.isScene) {
+        std::string first = path.substr(0, path.find('/'));
+        for (SceneObject* r : sc.roots) {
+            if (r->name != first) continue;
+            if (path.size() == first.size()) return r;
+            if (Transform* t = r->transform.Find(std::string_view(path).substr(first.size() + 1)))
+                return &t->Owner();
+        }
+        return nullptr;
+    }
+    if (!sc.root) return nullptr;
+    if (path.empty() || path == ".") return sc.root;
+    Transform* t = sc.root->transform.Find(path);
+    return t ? &t->Owner() : nullptr;
+}
+
+bool TreeBuilder::FinishStep(size_t components) {
+    size_t read = 0;
+    while (finished_ < pending_.size() && read < components) {
+        const Pending& pending = pending_[finished_++];
+        read++;
+        Context ctx(*this, pending.scope, pending.path);
+        PathScope s(ctx, "components");
+        PathScope s2(ctx, pending.index);
         const json& node = *pending.node;
         void* self = pending.type->Self(pending.component);
         for (auto it = node.begin(); it != node.end(); ++it) {
             if (it.key() == "type") continue;
-            PathScope s(ctx, it.key());
+            PathScope s3(ctx, it.key());
             const FieldInfo* field = pending.type->FindField(it.key());
             if (!field) {
                 ctx.Error(pending.type->name + " has no field \"" + it.key() + "\"");
                 continue;
             }
-            field->read(self, it.value(), ctx);
+            codec::ReadField(*field, self, it.value(), ctx);
         }
         errors_ += ctx.ErrorCount();
     }
-    pending_.clear();
+    return finished_ == pending_.size();
+}
+
+size_t TreeBuilder::ComponentsMade() const {
+    return pending_.size();
+}
+
+bool TreeBuilder::Finish() {
+    FinishStep(SIZE_MAX);
     return errors_ == 0;
 }
 
@@ -425,12 +508,27 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
     std::string rest = key.substr(colon + 1);
     json* node = &root;
     std::string pointer;  // of the value being set, inside root
+    // The rest of the key addresses the objects of a template instanced here: it becomes one
+    // of that instance's own overrides, replacing any of the same key (the outer one wins).
+    auto forward = [&](const std::string& innerPath) {
+        json& set = (*node)["set"];
+        if (set.is_null()) set = json::object();
+        if (!set.is_object()) {
+            error = "the instance that override \"" + key + "\" reaches has a \"set\" that is not an object";
+            return false;
+        }
+        const std::string innerKey = innerPath + ":" + rest;
+        set[innerKey] = value;
+        if (targetPointer) *targetPointer = pointer + "/set/" + innerKey;
+        return true;
+    };
     size_t start = 0;
     while (start < objectPath.size()) {
         size_t slash = objectPath.find('/', start);
         std::string name =
             objectPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const int child = FindChild(*node, name);
+        if (child < 0 && node->contains("template")) return forward(objectPath.substr(start));
         if (child < 0) {
             error = "no child \"" + name + "\" in the template for override \"" + key + "\"";
             return false;
@@ -459,6 +557,7 @@ bool ApplyOverride(json& root, const std::string& key, const json& value, std::s
                 break;
             }
     }
+    if (!comp && node->contains("template")) return forward("");
     if (!comp) {
         error = "no " + typeName + " component at \"" + objectPath + "\" for override \"" + key + "\"";
         return false;

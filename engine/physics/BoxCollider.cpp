@@ -11,7 +11,8 @@ namespace engine {
 
 void BoxCollider::SetCenter(const Vec3& center) {
     if (!bullet::Finite(center)) {
-        Log::Error("BoxCollider on \"", Owner().name, "\": non-finite center refused");
+        ReadContext::ReportProblem(
+            Log::Join("BoxCollider on \"", Owner().name, "\": non-finite center refused"));
         return;
     }
     if (center == center_) return;
@@ -21,8 +22,9 @@ void BoxCollider::SetCenter(const Vec3& center) {
 
 void BoxCollider::SetSize(const Vec3& size) {
     if (!bullet::Finite(size) || size.x < 0 || size.y < 0 || size.z < 0) {
-        Log::Error("BoxCollider on \"", Owner().name, "\": size (", size.x, ", ", size.y, ", ", size.z,
-                   ") refused; sizes must be finite and not negative");
+        ReadContext::ReportProblem(Log::Join("BoxCollider on \"", Owner().name, "\": size (", size.x, ", ",
+                                             size.y, ", ", size.z,
+                                             ") refused; sizes must be finite and not negative"));
         return;
     }
     if (size == size_) return;

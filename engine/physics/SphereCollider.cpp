@@ -12,7 +12,8 @@ namespace engine {
 
 void SphereCollider::SetCenter(const Vec3& center) {
     if (!bullet::Finite(center)) {
-        Log::Error("SphereCollider on \"", Owner().name, "\": non-finite center refused");
+        ReadContext::ReportProblem(
+            Log::Join("SphereCollider on \"", Owner().name, "\": non-finite center refused"));
         return;
     }
     if (center == center_) return;
@@ -22,8 +23,8 @@ void SphereCollider::SetCenter(const Vec3& center) {
 
 void SphereCollider::SetRadius(float radius) {
     if (!std::isfinite(radius) || radius < 0) {
-        Log::Error("SphereCollider on \"", Owner().name, "\": radius ", radius,
-                   " refused; a radius must be finite and not negative");
+        ReadContext::ReportProblem(Log::Join("SphereCollider on \"", Owner().name, "\": radius ", radius,
+                                             " refused; a radius must be finite and not negative"));
         return;
     }
     if (radius == radius_) return;

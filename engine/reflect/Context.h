@@ -38,16 +38,40 @@ public:
     void Push(size_t index) { path_.push_back(std::to_string(index)); }
     void Pop() { path_.pop_back(); }
 
+    // The context whose field is being read on this thread right now (the innermost), or
+    // null. Setters that check what they are given (a mesh by name) report through it, so
+    // the problem names the file and JSON path and counts for the content check.
+    static ReadContext* Active() { return active_; }
+    // A content problem: an error at the active context's place, or a plain error line when
+    // nothing is being read (a setter called from code).
+    static void ReportProblem(const std::string& what);
+
+    // Makes a context the active one for a scope (field reads, a data asset's OnLoaded).
+    class Activation {
+    public:
+        explicit Activation(ReadContext& ctx) : previous_(active_) { active_ = &ctx; }
+        ~Activation() { active_ = previous_; }
+        Activation(const Activation&) = delete;
+        Activation& operator=(const Activation&) = delete;
+
+    private:
+        ReadContext* previous_;
+    };
+
 protected:
     // Lets a loader point a problem at where the value was really written (the overrides of a
     // template instance live in another file than the template).
     virtual void Locate(std::string& /*file*/, std::string& /*pointer*/) const {}
+    // Appended to each error line: what a reader does about the value (a save keeps the
+    // field's current value, for one).
+    virtual std::string Consequence() const { return {}; }
 
 private:
     std::string file_;
     std::vector<std::string> path_;
     int errors_ = 0;
     static inline int totalErrors_ = 0;
+    static inline thread_local ReadContext* active_ = nullptr;
 };
 
 // Scoped push of a JSON path segment.

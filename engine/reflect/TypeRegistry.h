@@ -95,6 +95,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.read = [member](void* self, const Json& v, ReadContext& ctx) {
+            ReadContext::Activation active(ctx);
             return Codec<M>::Read(v, static_cast<C*>(self)->*member, ctx);
         };
         f.write = [member](const void* self, const WriteContext& ctx) {
@@ -149,6 +150,8 @@ private:
         FieldInfo f;
         f.name = name;
         f.read = [getter, setter](void* self, const Json& v, ReadContext& ctx) {
+            // Active while the setter runs too: its checks report at this field.
+            ReadContext::Activation active(ctx);
             V value = (static_cast<C*>(self)->*getter)();
             if (!Codec<V>::Read(v, value, ctx)) return false;
             (static_cast<C*>(self)->*setter)(value);
@@ -257,7 +260,7 @@ bool TypeRegistry::RegisterEnum(const char* name, std::initializer_list<std::pai
 
 // Defines a class's registration beside its definition (in its .cpp). The class declares
 // `static void RegisterType();` and its room's Register...Types() function calls it:
-//   RUBBLE_TYPE(Vehicle, "Vehicle", engine::Component) { type.Field("speedMax", &Vehicle::speedMax); }
+//   RUBBLE_TYPE(Spinner, "Spinner", engine::Component) { type.Field("speed", &Spinner::speed); }
 #define RUBBLE_TYPE(Class, Name, Base) RUBBLE_TYPE_IMPL(Class, Name, Base, RUBBLE_CAT(rubble_bind_, __LINE__))
 // A plain record (no base, marked with RUBBLE_RECORD_MARK): nested in another type's fields,
 // read field by field.

@@ -52,7 +52,7 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::LoadFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Log::Error("Font \"", file, "\" cannot be opened");
+        ReadContext::ReportProblem(Log::Join("Font \"", file, "\" cannot be opened"));
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
@@ -60,7 +60,7 @@ std::unique_ptr<Font> Font::LoadFile(const std::string& file) {
     d.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int offset = d.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&d.info, d.data.data(), offset)) {
-        Log::Error("Font \"", file, "\" is not a TrueType font");
+        ReadContext::ReportProblem(Log::Join("Font \"", file, "\" is not a TrueType font"));
         return nullptr;
     }
     stbtt_GetFontVMetrics(&d.info, &d.ascent, &d.descent, &d.lineGap);
@@ -295,8 +295,11 @@ bool Codec<const Font*>::Read(const Json& v, const Font*& out, ReadContext& ctx)
         ctx.Error("expected a font name or path, got " + codec::Describe(v));
         return false;
     }
+    // Find reports why the first time; a font that failed before is reported here.
+    const int before = ctx.ErrorCount();
     out = Font::Find(v.get<std::string>());
-    if (!out) ctx.Error("font \"" + v.get<std::string>() + "\" cannot be loaded");
+    if (!out && ctx.ErrorCount() == before)
+        ctx.Error("font \"" + v.get<std::string>() + "\" cannot be loaded");
     return out != nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
@@ -23,26 +24,27 @@ State& S() {
     return s;
 }
 
+// Problems are named at their place in project.json ("/quality/levels/2/renderScale").
+class ProjectContext : public ReadContext {
+public:
+    ProjectContext() { SetFile(Assets::FileOf("project")); }
+    SceneObject* ResolveObject(const std::string&) override { return nullptr; }
+    Object* LoadAsset(const std::string&, const TypeInfo*) override { return nullptr; }
+    const Template* LoadTemplate(const std::string&) override { return nullptr; }
+};
+
 // Reads one optional value of an entry; a value of the wrong kind is reported and skipped.
 template <class T>
-void ReadValue(const nlohmann::json& entry, const char* key, T& out, size_t index) {
+void ReadValue(const nlohmann::json& entry, const char* key, T& out, ReadContext& ctx) {
     auto it = entry.find(key);
     if (it == entry.end()) return;
-    const char* want = nullptr;
+    PathScope at(ctx, key);
     if constexpr (std::is_same_v<T, bool>) {
-        if (it->is_boolean()) return void(out = it->template get<bool>());
-        want = "true or false";
-    } else if constexpr (std::is_integral_v<T>) {
-        if (it->is_number_integer()) return void(out = it->template get<T>());
-        want = "a whole number";
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (it->is_number()) return void(out = it->template get<T>());
-        want = "a number";
-    } else {
-        if (it->is_string()) return void(out = it->template get<std::string>());
-        want = "a string";
+        // Strictly a flag here: 1 for true reads like a count that was misplaced.
+        if (!it->is_boolean()) return ctx.Error("expected true or false, got " + codec::Describe(*it));
     }
-    Log::Error("project.json: /qualityLevels/", index, "/", key, ": expected ", want, ", got ", it->dump());
+    T value = out;
+    if (Codec<T>::Read(*it, value, ctx)) out = value;
 }
 
 void Load() {
@@ -52,19 +54,32 @@ void Load() {
     static const nlohmann::json none;
     const auto& levels = ProjectSettings::Get().qualityLevels;
     const nlohmann::json& list = levels ? *levels : none;
+    ProjectContext ctx;
+    PathScope quality(ctx, "quality");
+    PathScope levelsAt(ctx, "levels");
     if (list.is_array() && !list.empty()) {
         for (size_t i = 0; i < list.size(); ++i) {
+            PathScope entry(ctx, i);
             QualityLevel level = QualitySettings::BuiltinLevel(static_cast<int>(i));
             const nlohmann::json& e = list[i];
             if (!e.is_object()) {
-                Log::Error("project.json: /qualityLevels/", i, ": expected an object, got ", e.dump());
+                ctx.Error("expected an object (a quality level), got " + codec::Describe(e));
             } else {
-                ReadValue(e, "name", level.name, i);
-                ReadValue(e, "shadowsEnabled", level.shadowsEnabled, i);
-                ReadValue(e, "shadowResolution", level.shadowResolution, i);
-                ReadValue(e, "antiAliasing", level.antiAliasing, i);
-                ReadValue(e, "renderScale", level.renderScale, i);
-                ReadValue(e, "postProcessing", level.postProcessing, i);
+                for (auto it = e.begin(); it != e.end(); ++it) {
+                    static const char* KNOWN[] = {"name",         "shadowsEnabled", "shadowResolution",
+                                                  "antiAliasing", "renderScale",    "postProcessing"};
+                    if (std::find_if(std::begin(KNOWN), std::end(KNOWN),
+                                     [&](const char* k) { return it.key() == k; }) == std::end(KNOWN)) {
+                        PathScope at(ctx, it.key());
+                        ctx.Error("a quality level has no setting \"" + it.key() + "\"");
+                    }
+                }
+                ReadValue(e, "name", level.name, ctx);
+                ReadValue(e, "shadowsEnabled", level.shadowsEnabled, ctx);
+                ReadValue(e, "shadowResolution", level.shadowResolution, ctx);
+                ReadValue(e, "antiAliasing", level.antiAliasing, ctx);
+                ReadValue(e, "renderScale", level.renderScale, ctx);
+                ReadValue(e, "postProcessing", level.postProcessing, ctx);
                 level.shadowResolution = std::max(16, level.shadowResolution);
                 level.antiAliasing = std::max(0, level.antiAliasing);
                 level.renderScale = std::clamp(level.renderScale, 0.25f, 2.0f);
@@ -73,7 +88,7 @@ void Load() {
         }
     } else {
         if (!list.is_array() && !list.is_null())
-            Log::Error("project.json: /qualityLevels: expected a list, got ", list.dump());
+            ctx.Error("expected a list of quality levels, got " + codec::Describe(list));
         for (int i = 0; i < QualitySettings::BUILTIN_LEVEL_COUNT; ++i)
             s.levels.push_back(QualitySettings::BuiltinLevel(i));
     }

@@ -1,5 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/content/ContentCheck.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/Light.h"
@@ -10,8 +11,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteAsset.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/SceneTypes.h"
@@ -40,9 +43,12 @@ void RegisterRenderTypes() {
     PostProcessProfile::RegisterType();
     PostProcessVolume::RegisterType();
     Renderer::RegisterType();
+    SpriteAsset::RegisterType();
     SpriteRenderer::RegisterType();
     WorldText::RegisterType();
     RenderSystem::RegisterSystems();
+    // Read lazily at run time; the content check reads them now so their problems count.
+    RegisterContentCheck([] { QualitySettings::Reload(); });
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Context.h"
 
 // Kept private to this library so another room embedding stb_image cannot clash with it.
 #define STB_IMAGE_STATIC
@@ -34,13 +35,17 @@ Cache& TheCache() {
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
-    : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height), pixels_(std::move(rgba)), id_(g_nextTextureId++) {
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
+      pixels_(std::move(rgba)),
+      id_(g_nextTextureId++) {
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -48,7 +53,9 @@ std::shared_ptr<const Texture> Texture::LoadFile(const std::string& file) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        Log::Error("Texture \"", file, "\" cannot be read: ", stbi_failure_reason());
+        // Inside a content read this is a problem of the field that names the image.
+        ReadContext::ReportProblem(
+            Log::Join("Texture \"", file, "\" cannot be read: ", stbi_failure_reason()));
         return nullptr;
     }
     std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -74,8 +81,12 @@ void Texture::SetContentRoot(std::string dir) {
     ClearCache();
 }
 
-const std::string& Texture::ContentRoot() { return TheCache().root; }
+const std::string& Texture::ContentRoot() {
+    return TheCache().root;
+}
 
-void Texture::ClearCache() { TheCache().byPath.clear(); }
+void Texture::ClearCache() {
+    TheCache().byPath.clear();
+}
 
 }  // namespace engine

@@ -15,16 +15,15 @@ struct AsyncLoad {
     std::shared_ptr<AsyncOperation> op;
     const nlohmann::json* doc = nullptr;
     std::unique_ptr<TreeBuilder> builder;
-    size_t scope = 0;
-    size_t next = 0;
-    std::vector<SceneObject*> roots;
+    bool built = false;  // every object made
+    bool read = false;   // every component's fields read
 };
 
 struct State {
     std::string pendingPath;
     bool pending = false;
     std::unique_ptr<AsyncLoad> async;
-    int budget = 200;
+    int budget = SceneManager::DEFAULT_ASYNC_BUDGET;
 };
 State& S() {
     static State s;
@@ -36,13 +35,6 @@ std::string NameOf(const std::string& path, const nlohmann::json& doc) {
         return doc["name"].get<std::string>();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-size_t CountNodes(const nlohmann::json& node) {
-    size_t n = 1;
-    if (node.is_object() && node.contains("children") && node["children"].is_array())
-        for (auto& c : node["children"]) n += CountNodes(c);
-    return n;
 }
 
 // Replaces the active scene by the built roots, bringing them to life in file order.
@@ -62,36 +54,54 @@ bool LoadAndSwitch(const std::string& path) {
     return ok;
 }
 
+void Abandon(AsyncLoad& a) {
+    if (a.builder)
+        for (SceneObject* r : a.builder->SceneRoots()) delete r;
+    a.builder.reset();
+}
+
+// One frame of an asynchronous load. The budget counts work inside roots (an object made,
+// a component made, a component's fields read: each costs about the same), so a scene of
+// one huge root loads as smoothly as one of many roots. It is a count, not a time, so the
+// frame the scene switches in is the same on every run. Progress is 0.05 once the file is
+// read, then the share of that work done, 1 when the scene has been switched in.
 void StepAsync(State& s) {
     AsyncLoad& a = *s.async;
     if (!a.doc) {
         a.doc = Assets::ReadJson(a.op->Path());
-        if (!a.doc || !a.doc->is_object() || !(*a.doc).contains("objects") ||
-            !(*a.doc)["objects"].is_array()) {
-            if (a.doc) Log::Error(Assets::FileOf(a.op->Path()), ": /: expected a scene {\"objects\": [...]}");
+        a.builder = std::make_unique<TreeBuilder>();
+        if (!a.doc || !a.builder->BeginScene(*a.doc, Assets::FileOf(a.op->Path()))) {
             a.op->MarkFailed();
+            Abandon(a);
             s.async.reset();
             return;
         }
-        a.builder = std::make_unique<TreeBuilder>();
-        a.scope = a.builder->BeginScene(Assets::FileOf(a.op->Path()));
         a.op->SetProgress(0.05f);
         return;
     }
-    const auto& objects = (*a.doc)["objects"];
-    size_t built = 0;
-    while (a.next < objects.size() && built < static_cast<size_t>(s.budget)) {
-        built += CountNodes(objects[a.next]);
-        if (SceneObject* r = a.builder->BuildSceneRoot(a.scope, objects[a.next], a.next))
-            a.roots.push_back(r);
-        a.next++;
+    TreeBuilder& b = *a.builder;
+    const size_t budget = static_cast<size_t>(s.budget);
+    const size_t before = b.ObjectsBuilt() + b.ComponentsMade() + b.ComponentsRead();
+    if (!a.built) a.built = b.Step(budget);
+    size_t spent = b.ObjectsBuilt() + b.ComponentsMade() + b.ComponentsRead() - before;
+    if (a.built && !a.read && spent < budget) {
+        a.read = b.FinishStep(budget - spent);
+        spent = b.ObjectsBuilt() + b.ComponentsMade() + b.ComponentsRead() - before;
     }
-    if (a.next < objects.size()) {
-        a.op->SetProgress(0.05f + 0.85f * static_cast<float>(a.next) / static_cast<float>(objects.size()));
-        return;
-    }
-    a.builder->Finish();
-    SwitchTo(a.op->Path(), *a.doc, a.roots);
+    // What is left is estimated from the objects known so far (instances and generators add
+    // more as they expand) and the components per object met so far.
+    const double objects = static_cast<double>(b.ObjectsBuilt());
+    const double made = static_cast<double>(b.ComponentsMade());
+    const double known = std::max(objects, static_cast<double>(b.ObjectsKnown()));
+    const double perObject = objects > 0 ? made / objects : 0.0;
+    const double done = objects + made + static_cast<double>(b.ComponentsRead());
+    const double total = a.built ? objects + 2 * made : std::max(done, known * (1 + 2 * perObject));
+    const float p = 0.05f + 0.9f * static_cast<float>(total > 0 ? done / total : 1.0);
+    // The estimate can grow, so the figure is held from falling.
+    a.op->SetProgress(std::min(0.95f, std::max(a.op->Progress(), p)));
+    // Bringing the scene to life is a frame's work of its own.
+    if (!a.read || spent > 0) return;
+    SwitchTo(a.op->Path(), *a.doc, b.SceneRoots());
     a.op->MarkDone();
     s.async.reset();
 }
@@ -113,8 +123,7 @@ void SceneManager::RegisterSystems() {
         State& s = S();
         s.pending = false;
         if (s.async) {
-            for (SceneObject* r : s.async->roots) delete r;
-            s.async->builder.reset();
+            Abandon(*s.async);
             s.async.reset();
         }
     });
@@ -135,13 +144,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const std::string& path)
     State& s = S();
     auto op = std::make_shared<AsyncOperation>(path);
     if (s.async) {
-        Log::Warning("Scene \"", s.async->op->Path(), "\" is still loading; \"", path, "\" waits for it");
-        for (SceneObject* r : s.async->roots) delete r;
+        Log::Warning("Scene \"", s.async->op->Path(), "\" is still loading; it is abandoned for \"", path,
+                     "\"");
+        Abandon(*s.async);
+        s.async->op->MarkFailed();
         s.async.reset();
     }
     s.async = std::make_unique<AsyncLoad>();
     s.async->op = op;
     return op;
+}
+
+bool SceneManager::Load(const SceneRef& scene) {
+    return Load(scene.path);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const SceneRef& scene) {
+    return LoadAsync(scene.path);
 }
 
 bool SceneManager::LoadNow(const std::string& path) {
@@ -160,8 +179,8 @@ const std::string& SceneManager::ActiveScenePath() {
 void SceneManager::MarkSurvivor(SceneObject* object) {
     Runtime::Current().MarkSurvivor(object);
 }
-void SceneManager::SetAsyncBudget(int objectsPerFrame) {
-    S().budget = std::max(1, objectsPerFrame);
+void SceneManager::SetAsyncBudget(int workPerFrame) {
+    S().budget = std::max(1, workPerFrame);
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/SceneRef.h"
+
 namespace engine {
 
 class Scene;
@@ -48,6 +50,8 @@ public:
     static bool Load(const std::string& path);
     // Loads over several frames (Progress() grows), then switches.
     static std::shared_ptr<AsyncOperation> LoadAsync(const std::string& path);
+    static bool Load(const SceneRef& scene);
+    static std::shared_ptr<AsyncOperation> LoadAsync(const SceneRef& scene);
     // Loads a scene right now (start-up and tests). False when it had problems.
     static bool LoadNow(const std::string& path);
 
@@ -56,8 +60,13 @@ public:
     static const std::string& ActiveScenePath();
     // Moves a root object into the survivor scene, which outlives every switch.
     static void MarkSurvivor(SceneObject* object);
-    // How many scene objects an async load builds per frame.
-    static void SetAsyncBudget(int objectsPerFrame);
+    // The work an async load does per frame: objects and components made, components whose
+    // fields are read (a count, so a load takes the same frames on every run). Bringing the
+    // finished scene to life takes a frame of its own.
+    static void SetAsyncBudget(int workPerFrame);
+    // About 1.5 ms a frame on a desktop; a map of 20,000 fragments loads in some 15 frames
+    // (BM_LoadAsyncFragments).
+    static constexpr int DEFAULT_ASYNC_BUDGET = 10000;
 };
 
 }  // namespace engine

@@ -47,7 +47,9 @@ void AudioCategory::RebuildDictionary() {
         if (key.empty()) continue;
         const auto [it, added] = audioDataDictionary.emplace(key, data);
         if (!added && it->second != data)
-            engine::Log::Error("Audio category \"", AssetPath(), "\" lists two sounds named \"", key, "\"");
+            // Found while the category loads, this is a problem of its file.
+            engine::ReadContext::ReportProblem(engine::Log::Join("Audio category \"", AssetPath(),
+                                                                 "\" lists two sounds named \"", key, "\""));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "game/core/GameRun.h"
 
-#include <fstream>
-
+#include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/AutoPlayer.h"
@@ -16,24 +15,12 @@ void GameRun::Begin(const Options& options) {
     engine::SceneManager::MarkSurvivor(run);
     run->AddComponent<RunRecorder>();
     if (options.autoplay) run->AddComponent<AutoPlayer>()->printProgress = !options.quiet;
-}
-
-bool GameRun::WriteReport(const std::string& file, std::string& problem) {
-    const RunRecorder* recorder = RunRecorder::instance.Get();
-    RunRecorder::Summary summary = RunRecorder::Final();
-    if (summary.empty() && recorder) summary = recorder->Collect();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        problem = "cannot write \"" + file + "\"";
-        return false;
-    }
-    out << RunRecorder::ToJson(summary);
-    out.close();
-    if (!out) {
-        problem = "writing \"" + file + "\" failed";
-        return false;
-    }
-    return true;
+    // Asked at exit; without the recorder (the runtime is gone) the summary taken at quit.
+    engine::RunReport::AddContributor("game", [](engine::RunReport& report) {
+        const RunRecorder* recorder = RunRecorder::instance.Get();
+        const RunRecorder::Summary summary = recorder ? recorder->Collect() : RunRecorder::Final();
+        for (const auto& [key, value] : summary) report.Set(key, value);
+    });
 }
 
 }  // namespace game

@@ -18,14 +18,14 @@ MapData* MapCategory::Item(const std::string& name) const {
 MapData* MapCategory::Current() const {
     const std::string& path = engine::SceneManager::ActiveScenePath();
     for (MapData* m : maps)
-        if (m && m->scene == path) return m;
+        if (m && m->scene.path == path) return m;
     return nullptr;
 }
 
 MapData* MapCategory::Next() const {
     const std::string& path = engine::SceneManager::ActiveScenePath();
     for (size_t i = 0; i + 1 < maps.size(); ++i)
-        if (maps[i] && maps[i]->scene == path) return maps[i + 1];
+        if (maps[i] && maps[i]->scene.path == path) return maps[i + 1];
     return First();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/SceneRef.h"
 #include "engine/core/DataAsset.h"
 
 namespace engine {
@@ -17,9 +18,9 @@ public:
     static void RegisterType();
     // Picture on the map screen.
     const engine::Sprite* icon = nullptr;
-    // The content path of the map's scene ("scenes/map_1"): loaded by it, and the active map is
-    // recognised by comparing it with the active scene's path.
-    std::string scene;
+    // The map's scene, written as its content path ("scenes/map_1"): loaded by it, and the
+    // active map is recognised by comparing its path with the active scene's path.
+    engine::SceneRef scene;
 };
 
 }  // namespace game

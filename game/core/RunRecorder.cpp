@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -122,25 +121,6 @@ RunRecorder::Summary RunRecorder::Collect() const {
     s["sellVisits"] = i64(bot ? bot->SellVisits() : 0);
     s["stuckCount"] = i64(bot ? bot->StuckCount() : 0);
     return s;
-}
-
-std::string RunRecorder::ToJson(const Summary& summary) {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : summary)
-        std::visit(
-            [&doc, &key](const auto& v) {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, double>) {
-                    if (std::isfinite(v))
-                        doc[key] = v;
-                    else
-                        doc[key] = nullptr;
-                } else {
-                    doc[key] = v;
-                }
-            },
-            value);
-    return doc.dump(2) + "\n";
 }
 
 RUBBLE_TYPE(RunRecorder, "RunRecorder", engine::Component) {}

@@ -31,9 +31,6 @@ public:
     // recorder, so the executable can write it after the runtime is gone.
     static const Summary& Final() { return final; }
 
-    // Sorted keys, plain values: {"areaCleared": true, "coinsPaid": 12, ...}.
-    static std::string ToJson(const Summary& summary);
-
     // A frame interval not measured by this recorder (tests, benchmarks).
     void AddFrameTime(double ms) { frameMs.push_back(static_cast<float>(ms)); }
     double LoadMs() const { return loadMs; }

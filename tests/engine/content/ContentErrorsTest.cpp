@@ -67,6 +67,11 @@ const ErrorCase CASES[] = {
     {"templates/loop", Load::Template, "/children/0/template", "instances itself", 1},
     {"templates/malformed", Load::Template, nullptr, "parse error at line 3, column 30", 1},
     {"data/unknown_type", Load::Asset, "/type", "unknown data asset type \"NoSuchAsset\"", 1},
+    // A number too large for a double is an error of the file with its place, not an end.
+    {"data/overflow", Load::Asset, nullptr, "number overflow parsing '1e999' (at line 2, column 20)", 1},
+    {"templates/too_large", Load::Template, "/components/0/level",
+     "expected a whole number from -2147483648 to 2147483647, got 1000000000000.0", 1},
+    {"templates/missing_scene", Load::Template, "/components/0/scene", "no scene at \"scenes/not_there\"", 1},
     {"scenes/broken", Load::Scene, "/objects/1/components/0/level", "expected a whole number, got 1.5", 1},
     {"resources/SYS Broken", Load::Template, "/components/0/level", "expected a whole number, got true", 1},
 };
@@ -106,6 +111,9 @@ TEST_F(ContentErrors, ProblemsOfOneFileAreReportedOnceHoweverOftenItIsUsed) {
     ASSERT_EQ(cap.Errors().size(), 1u);
     EXPECT_EQ(cap.Errors()[0].rfind("x.json: /components/1/power: ", 0), 0u) << cap.Errors()[0];
     EXPECT_NE(cap.Errors()[0].find("Test.Other"), std::string::npos) << cap.Errors()[0];
+    // Later spawns copy the first build, so its problems are not said again.
+    Spawn(&t);
+    EXPECT_EQ(cap.Errors().size(), 1u);
 }
 
 TEST_F(ContentErrors, CheckAllContentCountsEveryProblemOfTheFolder) {

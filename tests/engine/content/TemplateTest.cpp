@@ -150,6 +150,68 @@ TEST_F(TemplateTest, ProblemsInAnInstanceAreReportedWhereTheyAreWritten) {
     EXPECT_EQ(errors, expected);
 }
 
+// A vehicle built from part templates: "set" keys run on through the objects of an instance
+// inside the template, and each override is reported where it is written.
+TEST_F(TemplateTest, OverridesReachIntoInstancesInsideTheTemplate) {
+    LogCapture cap;
+    SceneObject* yard = SpawnInline(R"({"name": "Yard", "children": [
+        {"template": "templates/train",
+         "set": {"Front/Lv0:Basket.capacity": 21,
+                 "Front/Lv0:Basket.levelInfos[1].layer": 7,
+                 "Front:Basket.capacity": 30,
+                 "Back/Lid:active": false,
+                 "Back/Lv0/Deep:Basket.capacity": 4,
+                 "Back:position": [0, 0, -5]}}
+    ]})");
+    ASSERT_NE(yard, nullptr);
+    EXPECT_TRUE(cap.Errors().empty()) << cap.Errors()[0];
+    SceneObject* front = Child(yard, "Train/Front");
+    SceneObject* back = Child(yard, "Train/Back");
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Child(front, "Lv0")->GetComponent<Basket>()->capacity, 21)
+        << "the outer override wins over the train's";
+    EXPECT_THAT(LayersOf(Child(front, "Lv0")->GetComponent<Basket>()), ElementsAre(0, 7));
+    EXPECT_EQ(front->GetComponent<Basket>()->capacity, 30)
+        << "a component the part template puts on its root";
+    EXPECT_FALSE(Child(back, "Lid")->ActiveSelf());
+    EXPECT_EQ(Child(back, "Lv0/Deep")->GetComponent<Basket>()->capacity, 4);
+    EXPECT_EQ(back->transform.LocalPosition(), Vec3(0, 0, -5));
+    EXPECT_EQ(Child(back, "Lv0")->GetComponent<Basket>()->capacity, 3)
+        << "the other car keeps the part's values";
+
+    // The templates themselves are untouched.
+    SceneObject* train = Spawn(Assets::LoadTemplate("templates/train"));
+    EXPECT_EQ(Child(train, "Front/Lv0")->GetComponent<Basket>()->capacity, 6);
+    EXPECT_EQ(Child(train, "Front")->GetComponent<Basket>()->capacity, 10);
+    EXPECT_TRUE(Child(train, "Back/Lid")->ActiveSelf());
+
+    // A key that goes wrong inside the inner instance is still the outer file's problem.
+    struct Bad {
+        const char* key;
+        Json value;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"Back/Nope:Basket.capacity", 1, "no child \"Nope\""},
+        {"Back/Lv0:Gadget.level", 1, "no Gadget component at \"Lv0\""},
+        {"Front/Lv0:Basket.capacity", "many", "expected a whole number, got \"many\""},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.key);
+        Json node =
+            Json::parse(R"({"name": "Yard", "children": [{"template": "templates/train", "set": {}}]})");
+        node["children"][0]["set"][b.key] = b.value;
+        Template tpl("templates/yard", "yard.json", node);
+        cap.Clear();
+        ASSERT_NE(Spawn(&tpl), nullptr);
+        ASSERT_EQ(cap.Errors().size(), 1u);
+        const std::string line = cap.Errors()[0];
+        EXPECT_EQ(line.rfind("yard.json: /children/0/set/" + std::string(b.key) + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find(b.message), std::string::npos) << line;
+    }
+}
+
 TEST_F(TemplateTest, GeneratorsExpandNodesAtLoad) {
     ContentGenerators::Register("TestRow", [](const Json& params, Json& children, ReadContext& ctx) {
         if (!params.contains("count") || !params["count"].is_number_integer()) {
@@ -279,4 +341,46 @@ TEST_F(TemplateTest, CloneRemapsReferencesInsideTheTreeAndKeepsOthers) {
     EXPECT_LT(glm::length(posedCopy->transform.Position() - Vec3(4, 0, 0)), 1e-5f);
     EXPECT_LT(glm::length(posedCopy->GetComponent<PoseProbe>()->positionAtCreate - Vec3(4, 0, 0)), 1e-5f)
         << "OnCreate of the copy sees its final pose";
+}
+
+// A template is built once; each later spawn copies that dormant tree. Every spawn is a tree
+// of its own with the template's values, its references inside itself, and changes to one
+// reach no other; a template that runs a generator is built afresh each time.
+TEST_F(TemplateTest, LaterSpawnsCopyTheFirstBuildAndStandAlone) {
+    const Template* tpl = Assets::LoadTemplate("templates/rig");
+    SceneObject* first = Spawn(tpl);
+    ASSERT_NE(first, nullptr);
+    first->GetComponent<Probe>()->parts[0].label = "changed";
+    Child(first, "Arm/Hand")->GetComponent<TurboGadget>()->level = 99;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        SceneObject* again = Spawn(tpl);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, first);
+        auto* probe = again->GetComponent<Probe>();
+        SceneObject* hand = Child(again, "Arm/Hand");
+        ASSERT_TRUE(probe && hand);
+        EXPECT_EQ(again->transform.LocalPosition(), Vec3(5, 0, 0));
+        EXPECT_FALSE(hand->ActiveSelf());
+        EXPECT_EQ(hand->GetComponent<TurboGadget>()->level, 2) << "the first spawn's change stays in it";
+        EXPECT_EQ(probe->parts[0].label, "hand");
+        EXPECT_EQ(probe->inside.Get(), Child(again, "Arm")) << "references point into this spawn";
+        EXPECT_EQ(probe->gadget.Get(), hand->GetComponent<TurboGadget>());
+        EXPECT_EQ(probe->parts[1].at.Get(), again);
+        probe->onUse.Invoke();
+        EXPECT_THAT(hand->GetComponent<TurboGadget>()->calls, ElementsAre("Add 5"));
+        EXPECT_FALSE(Child(again, "Arm")->ActiveSelf());
+        EXPECT_TRUE(Child(first, "Arm")->ActiveSelf());
+        EXPECT_TRUE(probe->IsCreated()) << "each spawn comes to life in the call";
+    }
+
+    int runs = 0;
+    ContentGenerators::Register("CountingRow", [&runs](const Json&, Json& children, ReadContext&) {
+        children.push_back({{"name", "Run " + std::to_string(++runs)}});
+        return true;
+    });
+    Template generated("templates/generated", "generated.json",
+                       Json::parse(R"({"name": "Row", "generate": {"kind": "CountingRow"}})"));
+    EXPECT_NE(Child(Spawn(&generated), "Run 1"), nullptr);
+    EXPECT_NE(Child(Spawn(&generated), "Run 2"), nullptr) << "the generator runs at every spawn";
 }

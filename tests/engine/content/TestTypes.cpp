@@ -52,6 +52,7 @@ RUBBLE_TYPE(Probe, "Probe", Component) {
     type.Field("parts", &Probe::parts);
     type.Field("onUse", &Probe::onUse);
     type.Field("power", &Probe::power);
+    type.Field("scene", &Probe::scene);
 }
 RUBBLE_RECORD(Detail, "Test.Detail") {
     type.Field("label", &Detail::label);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/Assets.h"
+#include "engine/content/SceneRef.h"
 #include "engine/content/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
@@ -91,6 +92,7 @@ public:
     std::vector<PartRef> parts;
     engine::EventList onUse;
     Power* power = nullptr;
+    engine::SceneRef scene;
 };
 
 struct Detail {

@@ -91,11 +91,11 @@ TEST_F(QualityTest, BadEntriesAreReportedAndKeepTheBuiltInValues) {
     };
     const Case cases[] = {
         {"wrong kind of value", R"([{"shadowResolution": "big"}])",
-         "project.json: /qualityLevels/0/shadowResolution: expected a whole number"},
-        {"entry not an object", R"([{}, 7])", "project.json: /qualityLevels/1: expected an object"},
-        {"not a list", R"({"Low": {}})", "project.json: /qualityLevels: expected a list"},
+         "project.json: /quality/levels/0/shadowResolution: expected a whole number"},
+        {"entry not an object", R"([{}, 7])", "project.json: /quality/levels/1: expected an object"},
+        {"not a list", R"({"Low": {}})", "project.json: /quality/levels: expected a list"},
         {"flag not a bool", R"([{"postProcessing": 1}])",
-         "/qualityLevels/0/postProcessing: expected true or false"},
+         "/quality/levels/0/postProcessing: expected true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

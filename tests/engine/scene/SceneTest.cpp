@@ -8,6 +8,7 @@
 
 #include "../core/Recorder.h"
 #include "engine/content/Assets.h"
+#include "engine/content/Generators.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Spawn.h"
@@ -72,7 +73,7 @@ protected:
     void TearDown() override {
         HooksArmed() = false;
         rt.reset();
-        SceneManager::SetAsyncBudget(200);
+        SceneManager::SetAsyncBudget(SceneManager::DEFAULT_ASYNC_BUDGET);
         Assets::Clear();
         Assets::ResetErrorCount();
         Assets::SetContentRoot(RUBBLE_CONTENT_DIR);
@@ -195,6 +196,12 @@ TEST_F(SceneTest, LoadSwitchesAtTheEndOfTheFrame) {
     rt->Frame(1 / 60.f);
     EXPECT_EQ(Get<Rec>("X")->startFrame, 4);
 
+    // A typed reference switches the same way.
+    EXPECT_TRUE(SceneManager::Load(SceneRef("scenes/order")));
+    rt->Frame(1 / 60.f);
+    EXPECT_EQ(SceneManager::ActiveScenePath(), "scenes/order");
+    ASSERT_TRUE(SceneManager::LoadNow("scenes/second"));
+
     LogCapture cap;
     EXPECT_FALSE(SceneManager::Load("scenes/nowhere"));
     EXPECT_FALSE(cap.Errors().empty());
@@ -229,6 +236,46 @@ TEST_F(SceneTest, AsyncLoadProgressesOverFramesThenSwitches) {
     EXPECT_EQ(Get<Rec>("R3")->creates, 1);
     rt->Frame(1 / 60.f);
     EXPECT_EQ(Get<Rec>("R0")->starts, 1);
+}
+
+// A map is one root holding thousands of objects: the budget reaches inside it, so the
+// load spreads over many frames with a rising figure, and nothing comes to life before the
+// whole scene is there.
+TEST_F(SceneTest, AsyncLoadOfOneBigRootRisesOverManyFrames) {
+    ContentGenerators::Register("SceneTestRow", [](const Json& params, Json& children, ReadContext&) {
+        for (int i = 0; i < params["count"].get<int>(); ++i)
+            children.push_back(
+                {{"name", "F" + std::to_string(i)},
+                 {"components", Json::array({{{"type", "Rec"}}})},
+                 {"children",
+                  Json::array({{{"name", "G"}, {"components", Json::array({{{"type", "Rec"}}})}}})}});
+        return true;
+    });
+    ASSERT_TRUE(SceneManager::LoadNow("scenes/second"));
+    SceneManager::SetAsyncBudget(40);  // 601 objects and 601 components to make, 601 to read
+    auto op = SceneManager::LoadAsync("scenes/one_root");
+    Events().clear();
+    std::vector<float> progress;
+    for (int frame = 0; frame < 200 && !op->IsDone(); ++frame) {
+        rt->Frame(1 / 60.f);
+        progress.push_back(op->Progress());
+        if (!op->IsDone()) {
+            EXPECT_EQ(IndexOf(" create"), -1) << "frame " << frame << ": created before the switch";
+        }
+    }
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Failed());
+    EXPECT_GE(progress.size(), 40u) << "1803 pieces of work at 40 a frame";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0f);
+    for (size_t i = 1; i + 1 < progress.size(); ++i) {
+        EXPECT_GT(progress[i], progress[i - 1]) << "frame " << i << " made no visible progress";
+        EXPECT_LT(progress[i] - progress[i - 1], 0.1f) << "frame " << i << " jumped";
+    }
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "One Root");
+    ASSERT_NE(Find("Yard/F299/G"), nullptr);
+    EXPECT_EQ(Get<Rec>("Yard/F299/G")->creates, 1);
+    EXPECT_EQ(IndexOf("Yard"), IndexOf(" create")) << "the root is created first, depth-first";
 }
 
 TEST_F(SceneTest, AsyncLoadOfAMissingSceneFailsAndKeepsTheCurrentOne) {

@@ -191,10 +191,6 @@ TEST_F(AutoPlayerTest, TheSummaryCarriesTheRunsFacts) {
     EXPECT_EQ(std::get<std::int64_t>(s["fragmentsBroken"]), 5);
     EXPECT_FALSE(std::get<bool>(s["autoplay"]));
     EXPECT_GT(std::get<double>(s["frameMsMedian"]), 0);
-    const nlohmann::json json = nlohmann::json::parse(game::RunRecorder::ToJson(s));
-    EXPECT_TRUE(json.is_object());
-    EXPECT_EQ(json["fragmentsBroken"], 5);
-    EXPECT_EQ(json.begin().key(), "areaCleared") << "keys sorted";
 }
 
 TEST(RunRecorderTest, PercentilesOfTheFrameTimes) {
@@ -205,15 +201,6 @@ TEST(RunRecorderTest, PercentilesOfTheFrameTimes) {
     EXPECT_EQ(recorder->FrameMsPercentile(0.5), 51);
     EXPECT_EQ(recorder->FrameMsPercentile(0.99), 99);
     EXPECT_EQ(recorder->FrameMsPercentile(1.0), 100);
-}
-
-TEST(RunRecorderTest, ANumberThatIsNotFiniteIsWrittenAsNull) {
-    game::RunRecorder::Summary s;
-    s["bad"] = std::numeric_limits<double>::quiet_NaN();
-    s["ok"] = 1.5;
-    const nlohmann::json json = nlohmann::json::parse(game::RunRecorder::ToJson(s));
-    EXPECT_TRUE(json["bad"].is_null());
-    EXPECT_EQ(json["ok"], 1.5);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST_F(DataAssetsTest, ShippedCatalogueLoadsWithoutProblems) {
     // Two maps in order of play, each with its scene path.
     const MapCategory& maps = *dm->mapCategory;
     ASSERT_EQ(maps.maps.size(), 2u);
-    EXPECT_EQ(maps.First()->scene, "scenes/map_1");
-    EXPECT_EQ(maps.maps[1]->scene, "scenes/map_2");
+    EXPECT_EQ(maps.First()->scene.path, "scenes/map_1");
+    EXPECT_EQ(maps.maps[1]->scene.path, "scenes/map_2");
 
     // The vehicle a new game needs, with an upgrade of every kind, and a second vehicle.
     VehicleData* roller = dm->vehicleCategory->Item("Roller");
@@ -141,7 +141,7 @@ protected:
         for (const char* n : {"A", "B", "C"}) {
             auto m = std::make_unique<MapData>();
             m->name = n;
-            m->scene = std::string("scenes/") + n;
+            m->scene = engine::SceneRef(std::string("scenes/") + n);
             category.maps.push_back(m.get());
             owned.push_back(std::move(m));
         }
@@ -195,7 +195,7 @@ TEST_F(MapCategoryTest, LookupsByNameAreExact) {
 TEST_F(MapCategoryTest, ADuplicateSceneUsesItsFirstEntry) {
     owned.push_back(std::make_unique<MapData>());
     owned.back()->name = "A again";
-    owned.back()->scene = "scenes/A";
+    owned.back()->scene = engine::SceneRef("scenes/A");
     category.maps.push_back(owned.back().get());
     Activate("scenes/A");
     EXPECT_EQ(category.Current()->name, "A");
