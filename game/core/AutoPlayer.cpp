@@ -39,6 +39,9 @@ namespace {
 constexpr float DEG2RAD = 0.017453292f;
 // Below this the joystick would count as resting in a screen zone, or not steer at all.
 constexpr float MIN_STICK = 0.3f;
+// A target closer than this and further round than this (radians) is taken with a run-up.
+constexpr float RUN_UP_DISTANCE = 3.5f;
+constexpr float RUN_UP_ANGLE = 50 * 0.017453292f;
 // How high above the vehicle a lying piece can still be picked up.
 constexpr float PICKUP_HEIGHT = 2.5f;
 
@@ -211,6 +214,16 @@ void AutoPlayer::OnFrame() {
                 Skip(targetObject.Get());
                 targetObject = nullptr;
                 nearTargetTime = 0;
+                break;
+            }
+            // A target beside the vehicle lies inside its turning circle, where the damaging
+            // part in front never gets to it: drive on a little and come back at it.
+            const engine::Vec2 toTarget = Flat(targetPos - v->GetTransform().Position());
+            if (glm::length(toTarget) < RUN_UP_DISTANCE &&
+                Angle(Flat(v->GetTransform().Forward()), toTarget) > RUN_UP_ANGLE) {
+                backOffDir = glm::normalize(Flat(v->GetTransform().Forward()));
+                resumeState = State::Crush;
+                Enter(State::BackOff);
                 break;
             }
             DriveTo(targetPos, 0.0f);

@@ -49,7 +49,7 @@ public:
     float itemRadius = 12;
     // At the sell zone: rest at least this long once the cart is empty (the last coins), at
     // most sellWaitMax in all.
-    float sellSettle = 2.5f;
+    float sellSettle = 1.0f;
     float sellWaitMax = 12;
     // After a wait at the sell zone that ran out with the cart still loaded, this long before
     // the cart is taken there again.
