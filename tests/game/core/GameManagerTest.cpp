@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/SettingsStore.h"
 #include "game/base/Item.h"
 #include "game/base/Reward.h"
 #include "game/core/Events.h"
@@ -324,6 +325,28 @@ TEST_F(GameManagerTest, ALevelWithoutAClearNodeHasNoClearTarget) {
     engine::LogCapture log;
     EXPECT_EQ(game->ClearTargetProgress(), -1);
     EXPECT_FALSE(log.Lines().empty());
+}
+
+TEST_F(GameManagerTest, EachMilestoneCarriesOneFieldNamedAfterTheMap) {
+    GameManager* game = MakeLevel({MakeNode(Node::Money, 0.05f, 10), MakeNode(Node::Money, 0.1f, 10)});
+    BreakFragments(20);
+    Sample();
+    const auto design = Events("design");
+    ASSERT_EQ(design.size(), 2u);
+    for (const auto& e : design) {
+        EXPECT_EQ(e["fields"].size(), 1u) << e.dump();
+        EXPECT_EQ(e["fields"]["Map 1"], 1);
+    }
+    EXPECT_TRUE(game->eventfields.empty()) << "emptied after each event";
+}
+
+TEST_F(GameManagerTest, TheDesignersToolDeletesEveryStoredSetting) {
+    GameManager* game = MakeLevel();
+    engine::SettingsStore::SetInt("volume", 3);
+    engine::SettingsStore::SetString("name", "x");
+    game->DeleteAllPlayerPref();
+    EXPECT_FALSE(engine::SettingsStore::HasKey("volume"));
+    EXPECT_FALSE(engine::SettingsStore::HasKey("name"));
 }
 
 TEST_F(GameManagerTest, TheNextLevelFollowsTheActiveMap) {
