@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
+#include "engine/core/Color.h"
 #include "engine/core/Mathf.h"
 #include "engine/reflect/CodecFwd.h"
 
@@ -37,6 +38,8 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;      // one per position, or empty
     std::vector<Vec2> uvs;          // one per position, or empty
+    // One per position, or empty (white): multiplies the material colour (merged meshes).
+    std::vector<Color> colors;
     std::vector<uint32_t> indices;  // three per triangle
     Bounds bounds;
 

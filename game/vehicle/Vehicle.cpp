@@ -10,6 +10,7 @@
 #include "engine/reflect/Codec.h"
 #include "game/audio/AudioData.h"
 #include "game/audio/AudioUnit.h"
+#include "game/core/CameraManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/EventBus.h"
 #include "game/core/Events.h"
@@ -128,6 +129,10 @@ void Vehicle::OnStart() {
     if (audioEngineStart) audioEngineStart->Play(t.Position());
     curRot = t.Rotation();
     targetRot = curRot;
+    // A vehicle the scene placed itself, not one the game controller spawned and handed over,
+    // is the one the cameras follow.
+    if (CameraManager* cameras = CameraManager::instance.Get(); cameras && !cameras->Vehicle())
+        cameras->SetVehicle(this);
 }
 
 void Vehicle::OnFrame() {

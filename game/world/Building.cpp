@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/StaticBatch.h"
 #include "game/audio/AudioCategory.h"
 #include "game/audio/AudioData.h"
 #include "game/audio/AudioManager.h"
@@ -31,12 +32,19 @@ float ResourceCountMul() {
 }  // namespace
 
 void Building::OnCreate() {
+    // Intact, the building draws as one mesh; a fragment that is hit draws itself.
+    batch = GetComponent<engine::StaticBatch>();
+    if (!batch) batch = Owner().AddComponent<engine::StaticBatch>();
     const int children = GetTransform().ChildCount();
     originDebrisCount = children;
     // A whole number: any amount above 0 gives one resource per broken fragment.
     resourcePerFrag = children > 0 ? std::ceil(static_cast<float>(resourceAmount) /
                                                static_cast<float>(children) * ResourceCountMul())
                                    : 0.0f;
+}
+
+engine::StaticBatch* Building::Batch() const {
+    return batch.Get();
 }
 
 int Building::OriginFragCount() {

@@ -2,6 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class StaticBatch;
+}
 
 namespace game {
 
@@ -40,6 +45,8 @@ public:
     static int MoneyPerResource(int moneyPerBrick, float resourceCountMul);
     void PlayStressAudio(const engine::Vec3& position);
     void PlayBreakAudio(const engine::Vec3& position);
+    // The merged mesh that draws the intact fragments (added on creation when missing).
+    engine::StaticBatch* Batch() const;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -50,6 +57,7 @@ private:
     float audioBreakTimer = 0;
     float resourcePerFrag = 0;
     float resourceAccum = 0;
+    engine::Ref<engine::StaticBatch> batch;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatch.h"
 #include "game/core/BuildingData.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -21,7 +22,9 @@
 
 namespace game {
 
-game::Building* BuildingFrag::Building() const { return building.Get(); }
+game::Building* BuildingFrag::Building() const {
+    return building.Get();
+}
 
 void BuildingFrag::OnCreate() {
     originScale = GetTransform().LocalScale();
@@ -39,7 +42,11 @@ void BuildingFrag::OnCreate() {
 
 void BuildingFrag::SetHP(int value) {
     game::Building* b = building.Get();
-    if (value < hp && b) b->PlayStressAudio(GetTransform().Position());
+    if (value < hp && b) {
+        // Hit: it leaves the building's merged mesh to shrink and fall on its own.
+        if (engine::StaticBatch* merged = b->Batch()) merged->Release(Owner());
+        b->PlayStressAudio(GetTransform().Position());
+    }
     hp = value;
     if (b && b->scaleFragOnDamage) {
         const GlobalData* global = DataManager::GlobalData();
@@ -57,6 +64,7 @@ void BuildingFrag::Break() {
     game::Building* b = building.Get();
     const engine::Vec3 position = GetTransform().Position();
     if (b) {
+        if (engine::StaticBatch* merged = b->Batch()) merged->Release(Owner());
         b->PlayBreakAudio(position);
         b->DropResource(this);
     }

@@ -29,7 +29,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerData.h"
 #include "game/core/UpgradeData.h"
-#include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
 #include "game/fx/FXMoveTo.h"
 #include "game/vehicle/Hitbox.h"
@@ -67,9 +66,12 @@ protected:
         engine::Random::Seed(11);
         game::EventBus::Reset();
         rt.emplace();
-        // The tests place their own vehicle: the catalogue's Roller is not spawned by the controller.
-        if (game::VehicleData* roller = game::DataManager::VehicleCategory()->Item("Roller"))
-            roller->vehiclePrefab = nullptr;
+        // The player owns a vehicle the catalogue does not know, so the game controller spawns
+        // none of its own: the tests place theirs.
+        game::PlayerData* save = game::DataManager::PlayerData();
+        ASSERT_NE(save, nullptr);
+        save->vehicles = {{"Test Vehicle", {}}};
+        save->vehicleIndex = 0;
         SceneObject* controller = SceneObject::Create("Game");
         for (const char* area : {"Vehicle Area", "Building Area", "Debris Area", "FX Area", "Item Area"})
             SceneObject::Create(area, &controller->transform);

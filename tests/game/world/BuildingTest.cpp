@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/StaticBatch.h"
 #include "game/fx/SmokeGenerator.h"
 #include "game/world/Resource.h"
 
@@ -287,6 +288,33 @@ TEST_F(BuildingTest, AnAreaWithoutCountedFragmentsReportsNoProgress) {
     auto* area = Area("Building Area").Owner().GetComponent<game::BuildingArea>();
     EXPECT_EQ(area->OriginFragCount(), 0);
     EXPECT_EQ(area->DestroyPercent(), 0);
+}
+
+TEST_F(BuildingTest, AnIntactBuildingDrawsAsOneMeshAndAHitFragmentDrawsItself) {
+    SetQuality(Quality::High);
+    Building* b = OneBuilding(6);
+    engine::StaticBatch* batch = b->Batch();
+    ASSERT_NE(batch, nullptr);
+    Frames(1);
+    EXPECT_EQ(batch->MergedRenderers(), 6);
+    // A row of six half-metre cubes: the five joints are gone.
+    EXPECT_EQ(batch->MergedTriangles(), 6u * 12u - 5u * 4u);
+    auto* hit = Frag(b, 2)->Owner().GetComponent<engine::MeshRenderer>();
+    EXPECT_TRUE(hit->IsBatched());
+    Frag(b, 2)->SetHP(15);
+    EXPECT_FALSE(hit->IsBatched()) << "hit: on its own at once";
+    Frames(1);
+    EXPECT_EQ(batch->MergedRenderers(), 5);
+    // Broken into debris, it stays on its own under the debris area.
+    Frag(b, 2)->SetHP(0);
+    Frames(1);
+    EXPECT_FALSE(hit->IsBatched());
+    EXPECT_EQ(batch->MergedRenderers(), 5);
+    EXPECT_EQ(hit->SharedMaterial(), global->matDebris);
+    // A break without a hit first (at once to 0) also leaves the mesh.
+    auto* other = Frag(b, 0)->Owner().GetComponent<engine::MeshRenderer>();
+    Frag(b, 0)->Break();
+    EXPECT_FALSE(other->IsBatched());
 }
 
 }  // namespace

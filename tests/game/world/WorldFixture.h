@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
 #include "game/audio/AudioData.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioUnit.h"
