@@ -28,12 +28,14 @@ GameOptions TakeGameOptions(std::vector<char*>& args) {
         }
         if (a == "--quiet") o.quiet = true;
         if (a == "--headless") headless = true;
-        if (a == "--frames" || a == "--seconds" || a == "--check-content" || a == "--help" || a == "-h") limited = true;
+        if (a == "--frames" || a == "--seconds" || a == "--check-content" || a == "--help" || a == "-h")
+            limited = true;
         rest.push_back(arg);
     }
     // Without a display and without a limit the game plays itself for a while (the engine ends
     // such a run after 10 simulated seconds).
-    if (!headless && !limited && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) o.autoplay = true;
+    if (!headless && !limited && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        o.autoplay = true;
     args = rest;
     return o;
 }
