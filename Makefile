@@ -49,12 +49,13 @@ build-release: setup $(RELEASE_DIR)/build.ninja
 build-test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-# Windowed where there is a display, otherwise a headless automatic run that ends by itself.
+# Windowed where there is a display, otherwise the game plays map 1 by itself, headless, for ten
+# simulated minutes (a line per simulated second), and ends.
 run: build-release
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(RELEASE_DIR)/rubble $(ARGS); \
 	else \
-	  $(RELEASE_DIR)/rubble --headless --seconds 10 $(ARGS); \
+	  $(RELEASE_DIR)/rubble --headless --autoplay --seconds 600 $(ARGS); \
 	fi
 
 # Every test, under AddressSanitizer and UndefinedBehaviorSanitizer. Render tests need a

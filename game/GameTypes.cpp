@@ -8,11 +8,18 @@
 #include "engine/ui/UiTypes.h"
 #include "game/audio/AudioCategory.h"
 #include "game/audio/AudioData.h"
+#include "game/audio/AudioDataPlayer.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioUnit.h"
 #include "game/base/Base.h"
+#include "game/base/BaseMap.h"
+#include "game/base/BaseScreenZone.h"
 #include "game/base/BaseSell.h"
+#include "game/base/BaseShop.h"
+#include "game/base/BaseUpgrade.h"
 #include "game/base/Item.h"
+#include "game/base/Reward.h"
+#include "game/core/AutoPlayer.h"
 #include "game/core/BuildingData.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CameraModeType.h"
@@ -20,12 +27,14 @@
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
 #include "game/core/HapticManager.h"
+#include "game/core/MapBounds.h"
 #include "game/core/MapCategory.h"
 #include "game/core/MapData.h"
 #include "game/core/PlayerData.h"
 #include "game/core/PrefabCategory.h"
 #include "game/core/ProgressNode.h"
 #include "game/core/QualityData.h"
+#include "game/core/RunRecorder.h"
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
@@ -33,6 +42,7 @@
 #include "game/fx/FXIntensityCurve.h"
 #include "game/fx/FXLineRendererCircle.h"
 #include "game/fx/FXMoveTo.h"
+#include "game/fx/FXParticleSystemEmitter.h"
 #include "game/fx/FXPositionCurve.h"
 #include "game/fx/FXScaleCurve.h"
 #include "game/fx/SmokeGenerator.h"
@@ -107,6 +117,7 @@ void RegisterGameTypes() {
     AudioManager::PlayQueueInfo::RegisterType();
     AudioManager::RegisterType();
     AudioUnit::RegisterType();
+    AudioDataPlayer::RegisterType();
     TweenAlpha::RegisterType();
     TweenAudioPitch::RegisterType();
     TweenAudioVolume::RegisterType();
@@ -122,12 +133,21 @@ void RegisterGameTypes() {
     Tweenable::RegisterType();
     RegisterCameraModeTypeEnum();
     GameManager::RegisterType();
+    MapBounds::RegisterType();
+    AutoPlayer::RegisterType();
+    RunRecorder::RegisterType();
     CameraManager::RegisterType();
     CameraManager::VcamInfo::RegisterType();
     Item::RegisterType();
     Base::RegisterType();
     BaseSell::RegisterType();
+    BaseScreenZone::RegisterType();
+    BaseUpgrade::RegisterType();
+    BaseShop::RegisterType();
+    BaseMap::RegisterType();
+    Reward::RegisterType();
     FXMoveTo::RegisterType();
+    FXParticleSystemEmitter::RegisterType();
     SmokeGenerator::RegisterType();
     SparkGenerator::RegisterType();
     FXAlphaCurve::RegisterType();

@@ -1,10 +1,61 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine/app/App.h"
 #include "engine/app/AppTypes.h"
 #include "game/GameTypes.h"
+#include "game/core/GameRun.h"
+
+namespace {
+
+// The game's own option, taken out of the command line before the engine reads the rest:
+//   --autoplay   the game plays itself
+struct GameOptions {
+    bool autoplay = false;
+    bool quiet = false;
+};
+
+GameOptions TakeGameOptions(std::vector<char*>& args) {
+    GameOptions o;
+    std::vector<char*> rest;
+    bool headless = false, limited = false;
+    for (char* arg : args) {
+        const std::string a = arg;
+        if (a == "--autoplay") {
+            o.autoplay = true;
+            continue;
+        }
+        if (a == "--quiet") o.quiet = true;
+        if (a == "--headless") headless = true;
+        if (a == "--frames" || a == "--seconds" || a == "--check-content" || a == "--help" || a == "-h")
+            limited = true;
+        rest.push_back(arg);
+    }
+    // Without a display and without a limit the game plays itself for a while (the engine ends
+    // such a run after 10 simulated seconds).
+    if (!headless && !limited && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        o.autoplay = true;
+    args = rest;
+    return o;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    const GameOptions game = TakeGameOptions(args);
     // The engine's rooms in layer order, then the game: everything content can name.
     engine::RegisterAppTypes();
     game::RegisterGameTypes();
-    return engine::App::Main(argc, argv, "Rubble: crush the town, cart the rubble, upgrade the machine.");
+    engine::App::AddStartupHook([game](const engine::AppOptions&) {
+        game::GameRun::Begin({game.autoplay, game.quiet});
+    });
+    // The automatic player prints its own line per second in place of the engine's.
+    static char quiet[] = "--quiet";
+    if (game.autoplay && !game.quiet) args.push_back(quiet);
+    args.push_back(nullptr);
+    return engine::App::Main(static_cast<int>(args.size()) - 1, args.data(),
+                             "Rubble: crush the town, cart the rubble, upgrade the machine. "
+                             "--autoplay: the game plays itself.");
 }

@@ -14,6 +14,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
 #include "game/core/PrefabCategory.h"
+#include "game/core/RunStats.h"
+#include "game/fx/FXParticleSystemEmitter.h"
 #include "game/util/ColliderUtils.h"
 #include "game/util/ProjectileUtils.h"
 #include "game/vehicle/Vehicle.h"
@@ -52,16 +54,18 @@ void BaseSell::OnFrame() {
 void BaseSell::OnSell(Resource* resource) {
     if (!resource) return;
     moneyAccum += resource->money;
+    RunStats::resourcesSold++;
+    RunStats::moneySold += resource->money;
     const GlobalData* global = DataManager::GlobalData();
     if (!global || moneyAccum < global->minMoneyPerCoin) return;
     PrefabCategory* prefabs = DataManager::PrefabCategory();
     GameManager* game = GameManager::instance.Get();
     engine::BoxCollider* box = areaCoin.Get();
     if (!prefabs || !prefabs->itemMoneyPrefab || !game || !box) return;
-    engine::SceneObject* coin = engine::Spawn(prefabs->itemMoneyPrefab, game->ItemArea());
-    if (!coin) return;
     const engine::Vec3 from = ColliderUtils::RandomPoint(*box);
-    coin->transform.SetPosition(from);
+    engine::SceneObject* coin =
+        engine::Spawn(prefabs->itemMoneyPrefab, from, engine::Quat(1, 0, 0, 0), game->ItemArea());
+    if (!coin) return;
     if (Item* item = coin->GetComponent<Item>()) {
         item->type = Item::Type::Money;
         item->amount = moneyAccum;
@@ -71,7 +75,11 @@ void BaseSell::OnSell(Resource* resource) {
     const engine::Vec3 aim = (vehicle ? vehicle->GetTransform().Position() : from) + offset;
     if (auto* body = coin->GetComponent<engine::RigidBody>())
         body->SetVelocity(ProjectileUtils::GetVelocity(from, aim, 30));
+    RunStats::coinsThrown++;
+    RunStats::coinMoney += moneyAccum;
     moneyAccum = 0;
+    if (FXParticleSystemEmitter* chimney = chimney_1.Get()) chimney->SetIsEmitting(true);
+    if (FXParticleSystemEmitter* chimney = chimney_2.Get()) chimney->SetIsEmitting(true);
 }
 
 RUBBLE_TYPE(BaseSell, "BaseSell", engine::Component) {
@@ -80,6 +88,8 @@ RUBBLE_TYPE(BaseSell, "BaseSell", engine::Component) {
     type.Field("coinTargetPosOffset", &BaseSell::coinTargetPosOffset);
     type.Field("areaBrick", &BaseSell::areaBrick);
     type.Field("areaCoin", &BaseSell::areaCoin);
+    type.Field("chimney_1", &BaseSell::chimney_1);
+    type.Field("chimney_2", &BaseSell::chimney_2);
     type.Method("OnVehicleEnter", &BaseSell::OnVehicleEnter);
     type.Method("OnVehicleExit", &BaseSell::OnVehicleExit);
 }

@@ -10,6 +10,7 @@ class BoxCollider;
 
 namespace game {
 
+class FXParticleSystemEmitter;
 class Resource;
 
 // The sell zone: while the vehicle stands in it, the cart is emptied in batches; the resources
@@ -26,10 +27,15 @@ public:
     // Where sold resources land, and where coins appear.
     engine::Ref<engine::BoxCollider> areaBrick;
     engine::Ref<engine::BoxCollider> areaCoin;
+    // The two chimneys that smoke after every coin.
+    engine::Ref<FXParticleSystemEmitter> chimney_1;
+    engine::Ref<FXParticleSystemEmitter> chimney_2;
 
     bool IsVehicleIn() const { return isVehicleIn; }
     int Amount() const { return amount; }
     int MoneyAccum() const { return moneyAccum; }
+    float SellTickTimer() const { return sellTickTimer; }
+    engine::Vec3 Offset() const { return offset; }
 
     void OnVehicleEnter();
     void OnVehicleExit();

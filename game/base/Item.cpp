@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Codec.h"
 #include "game/core/CameraManager.h"
@@ -40,7 +41,13 @@ void Item::SetCollected(bool value) {
     if (value == collected) return;
     collected = value;
     if (!value) return;
-    if (auto* body = GetComponent<engine::RigidBody>()) body->SetUseGravity(false);
+    if (auto* body = GetComponent<engine::RigidBody>()) {
+        body->SetUseGravity(false);
+        // The flight moves the item by its transform: a body still flying on its own velocity
+        // would hold it short of the counter for ever.
+        body->SetIsKinematic(true);
+    }
+    if (auto* collider = GetComponent<engine::Collider>()) collider->SetIsTrigger(true);
     game::FXMoveTo* move = FXMoveTo();
     if (!move) return;
     if (CameraManager* cameras = CameraManager::instance.Get())
@@ -59,7 +66,8 @@ void Item::OnReachTarget() {
 RUBBLE_TYPE(Item, "Item", engine::Component) {
     RUBBLE_ENUM(Item::Type, "Item.Type", {{"Money", Item::Type::Money}, {"Diamond", Item::Type::Diamond}});
     type.Field("meshArea", &Item::meshArea);
-    type.Field("type", &Item::type);
+    // "type" names the component in content, so the item's kind goes by "itemType".
+    type.Field("itemType", &Item::type);
     type.Field("amount", &Item::amount);
     type.Method("OnReachTarget", &Item::OnReachTarget);
 }

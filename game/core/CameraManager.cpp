@@ -4,19 +4,32 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PostProcessProfile.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/DataManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/QualityData.h"
 #include "game/vehicle/Vehicle.h"
 
 namespace game {
 
 void CameraManager::OnCreate() {
     instance = this;
+    // The chosen quality's post-processing profile goes on the volume of the scene's camera
+    // manager, whichever that is when the level is chosen.
+    QualityData::SetProfileHook([](engine::PostProcessProfile* profile) {
+        CameraManager* cameras = CameraManager::instance.Get();
+        engine::PostProcessVolume* volume = cameras ? cameras->postProcessVolume.Get() : nullptr;
+        if (volume) volume->profile = profile;
+    });
 }
 
-game::Vehicle* CameraManager::Vehicle() const { return vehicle.Get(); }
-void CameraManager::SetVehicle(game::Vehicle* v) { vehicle = v; }
+game::Vehicle* CameraManager::Vehicle() const {
+    return vehicle.Get();
+}
+void CameraManager::SetVehicle(game::Vehicle* v) {
+    vehicle = v;
+}
 
 void CameraManager::OnStart() {
     if (PlayerData* save = DataManager::PlayerData()) SetCameraMode(save->cameraMode);

@@ -17,6 +17,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
+#include "game/core/RunStats.h"
 #include "game/world/BuildingFrag.h"
 #include "game/world/DebrisData.h"
 #include "game/world/Resource.h"
@@ -92,6 +93,7 @@ void Building::DropResource(BuildingFrag* frag) {
     engine::SceneObject* made = engine::Spawn(debrisData->resourcePrefab, frag->GetTransform().Position(),
                                               engine::Quat(1, 0, 0, 0), game ? game->ItemArea() : nullptr);
     if (!made) return;
+    RunStats::resourcesDropped++;
     if (Resource* resource = made->GetComponent<Resource>()) {
         if (buildingData) {
             resource->money = MoneyPerResource(buildingData->moneyPerBrick, ResourceCountMul());

@@ -10,6 +10,7 @@
 #include "game/base/Base.h"
 #include "game/base/BaseSell.h"
 #include "game/core/GameManager.h"
+#include "game/core/RunStats.h"
 #include "game/fx/FXMoveTo.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleBasket.h"
@@ -49,6 +50,7 @@ void Resource::SetCollected(bool value) {
     if (value == collected) return;
     collected = value;
     if (!value) return;
+    RunStats::resourcesCollected++;
     if (auto* body = GetComponent<engine::RigidBody>()) body->SetUseGravity(false);
     if (auto* collider = GetComponent<engine::Collider>()) collider->SetIsTrigger(true);
     VehicleBasket* basket = LiveBasket();

@@ -38,7 +38,14 @@ TEST(ProcessRepeatability, TwoProcessesWithOneSeedPlayTheSameGame) {
         EXPECT_TRUE(first.contains(key)) << key;
     EXPECT_EQ(first["frames"], 240);
     EXPECT_NEAR(first["seconds"].get<double>(), 4.0, 1e-3);
-    EXPECT_EQ(first, second);
+    // Everything but the wall-clock measurements, which no two processes share.
+    nlohmann::json a = first, b = second;
+    for (const char* clock : {"frameMsMedian", "frameMsP99", "frameMsMax", "loadMs"}) {
+        EXPECT_TRUE(a.contains(clock)) << clock;
+        a.erase(clock);
+        b.erase(clock);
+    }
+    EXPECT_EQ(a, b);
     // The checksum sees the game move: fewer frames end elsewhere.
     const nlohmann::json shorter = Play(dir, "shorter", "7", "60");
     EXPECT_NE(shorter["poseChecksum"], first["poseChecksum"]);

@@ -23,7 +23,10 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
+#include "game/core/PlayerData.h"
 #include "game/core/QualityData.h"
+#include "game/core/VehicleCategory.h"
+#include "game/core/VehicleData.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
@@ -76,6 +79,9 @@ protected:
         ASSERT_NE(global, nullptr);
         global->buildingFragScaleRange = engine::Vec2(0.5f, 1.0f);
         global->resourceCountMul = 1;
+        // The tests bring their own vehicles: the controller spawns none of the catalogue's.
+        if (game::VehicleData* roller = game::DataManager::VehicleCategory()->Item("Roller"))
+            roller->vehiclePrefab = nullptr;
         SetQuality(game::QualityData::QualityLevelType::Medium);
         stress = engine::Assets::Load<game::AudioData>("data/audio/stress");
         breakSound = engine::Assets::Load<game::AudioData>("data/audio/break");
@@ -98,8 +104,10 @@ protected:
         engine::Assets::AddAsset(path, std::move(data));
         return raw;
     }
+    // Also the saved option: a game controller applies the saved level before its first frame.
     static void SetQuality(game::QualityData::QualityLevelType level) {
         game::DataManager::QualityData()->SetQualityLevel(level);
+        game::DataManager::PlayerData()->qualityLevel = level;
     }
 
     engine::SceneObject* SpawnJson(const json& node, engine::Transform* parent = nullptr) {
