@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/reflect/Codec.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -25,7 +25,7 @@ int UIMenu::PercentShown(float p) {
 void UIMenu::SetLoadingPercent(float p) {
     loadingPercent = p;
     if (engine::Text* t = textLoading.Get()) t->SetText("LOADING " + std::to_string(PercentShown(p)) + "%");
-    if (engine::Image* bar = barLoading.Get()) bar->SetFillAmount(p);
+    if (engine::Slider* bar = barLoading.Get()) bar->SetValueWithoutNotify(p);
 }
 
 RUBBLE_TYPE(UIMenu, "UIMenu", engine::Component) {

@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class Image;
+class Slider;
 class Text;
 }  // namespace engine
 
@@ -19,8 +19,8 @@ public:
     static inline engine::Ref<UIMenu> instance;
 
     engine::Ref<engine::Text> textLoading;
-    // A bar filled by the same share (a filled image); optional.
-    engine::Ref<engine::Image> barLoading;
+    // A bar showing the same share (a slider, not interactable); optional.
+    engine::Ref<engine::Slider> barLoading;
 
     float LoadingPercent() const { return loadingPercent; }
     void SetLoadingPercent(float p);
