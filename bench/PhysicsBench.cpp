@@ -1,8 +1,14 @@
-// Physics step cost as levels grow: resting kinematic fragments in buildings, one kinematic
-// trigger hitbox sweeping back and forth through the first building and 200 dynamic boxes
-// falling onto the ground beside the town, stepped 600 times through the engine's layer
-// and, in the same run, the same bodies in raw Bullet. Only the number of resting
-// fragments changes between levels. Counters: microseconds per step for each (us_per_step,
+// Physics step cost as levels grow, through the engine's layer and, in the same run, for the
+// same bodies doing the same things in raw Bullet, so every figure comes with its floor.
+//
+// BM_PhysicsDestruction is the game's real path: buildings of resting kinematic fragments, a
+// kinematic trigger hitbox driving through a row of them and breaking every fragment it
+// touches (the fragment turns dynamic and tumbles away with a random velocity and spin),
+// plus 200 boxes falling beside the town. Counters, in milliseconds per step: median and
+// p99 for each side and their ratios; the worst step after loading; the load itself.
+//
+// BM_PhysicsStep is the quiet level: the same town and falling boxes, a hitbox that only
+// counts what it touches. Counters: microseconds per step for each (us_per_step,
 // raw_us_per_step) and their ratio; the same for the second half of the run, once the boxes
 // have come to rest (settled_*); and the milliseconds of the first steps after loading
 // (warmup_ms), which build the worlds.
@@ -10,15 +16,19 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 
 namespace {
@@ -227,6 +237,291 @@ BENCHMARK(BM_PhysicsStep)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------
+// Destruction
+
+constexpr int BUILDING_LAYER = 8;
+constexpr int BREAK_STEPS = 600;
+// The hitbox is a roller's drum, 2.4 wide across its path, driving along +x through the first
+// row of buildings at 6 units a second, low enough to break the bottom three layers.
+const Vec3 DRUM_SIZE(1.2f, 1.2f, 2.4f);
+Vec3 DrumPosition(int step) {
+    return Vec3(-3.0f + 0.12f * float(step), 0.75f, 2.5f);
+}
+
+// One fragment broken: which, after which step, and how it was sent flying.
+struct Break {
+    int step;
+    int fragment;
+    Vec3 velocity, spin;
+};
+
+struct Timeline {
+    double loadMillis = 0;           // building the physics objects of the level
+    std::vector<double> stepMillis;  // every step after that
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double Millis(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// The game's break: a fragment the drum touches stops being part of the building and tumbles.
+class Breaker : public engine::Component {
+public:
+    const std::unordered_map<const engine::SceneObject*, int>* fragments = nullptr;
+    std::vector<Break>* breaks = nullptr;
+    int step = 0;
+
+    void OnTriggerEnter(engine::Collider& other) override {
+        engine::RigidBody* body = other.AttachedRigidbody();
+        if (!body || !body->IsKinematic()) return;
+        auto it = fragments->find(&other.Owner());
+        if (it == fragments->end()) return;
+        const Vec3 velocity(engine::Random::Range(-2.0f, 2.0f), engine::Random::Range(1.0f, 4.0f),
+                            engine::Random::Range(-2.0f, 2.0f));
+        const Vec3 spin = engine::Random::InsideUnitSphere() * 8.0f;
+        body->SetIsKinematic(false);
+        body->SetVelocity(velocity);
+        body->SetAngularVelocity(spin);
+        breaks->push_back({step, it->second, velocity, spin});
+    }
+};
+
+// The level through the engine, made the way content makes it: objects with a RigidBody and
+// a BoxCollider; the fragments on the building layer.
+class EngineTown {
+public:
+    explicit EngineTown(int fragments) {
+        engine::Time::SetFixedDeltaTime(STEP);
+        engine::Random::Seed(7);
+        index_.reserve(size_t(fragments));
+        Box("Ground", Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
+        for (int i = 0; i < fragments; ++i) {
+            engine::SceneObject* o = Box("Fragment", FragmentPosition(i), Vec3(PIECE), 1, false);
+            o->SetLayer(BUILDING_LAYER);
+            index_.emplace(o, i);
+        }
+        drum_ = Box("Drum", DrumPosition(0), DRUM_SIZE, 1, true);
+        breaker_ = drum_->AddComponent<Breaker>();
+        breaker_->fragments = &index_;
+        breaker_->breaks = &breaks_;
+        for (int i = 0; i < DYNAMIC_BOXES; ++i) Box("Crate", DropPosition(i), Vec3(PIECE), 2, false);
+    }
+    const std::vector<Break>& Breaks() const { return breaks_; }
+
+    double Load() {
+        const auto start = Clock::now();
+        engine::Physics::SyncTransforms();
+        return Millis(start);
+    }
+    double Step(int i) {
+        const auto start = Clock::now();
+        breaker_->step = i;
+        drum_->transform.SetPosition(DrumPosition(i + 1));
+        rt_.Frame(STEP);
+        return Millis(start);
+    }
+
+private:
+    static engine::SceneObject* Box(const char* name, const Vec3& at, const Vec3& size, int body,
+                                    bool trigger) {
+        engine::SceneObject* o = engine::SceneObject::Create(name);
+        o->transform.SetPosition(at);
+        if (body > 0) o->AddComponent<engine::RigidBody>()->SetIsKinematic(body == 1);
+        auto* c = o->AddComponent<engine::BoxCollider>();
+        c->SetSize(size);
+        c->SetIsTrigger(trigger);
+        return o;
+    }
+
+    engine::Runtime rt_;
+    std::unordered_map<const engine::SceneObject*, int> index_;  // looked up, never walked
+    std::vector<Break> breaks_;
+    engine::SceneObject* drum_ = nullptr;
+    Breaker* breaker_ = nullptr;
+};
+
+// The same level built directly on Bullet's stock world, as a careful Bullet user would: the
+// fragments are kinematic and asleep after their first step, boxes are refreshed only for
+// active objects, each step the hitbox's overlaps are read from the manifolds and the moving
+// poses read back, and the fragments the engine broke are broken after the same steps with
+// the same velocities (taken out of the world, given mass, put back as dynamic bodies).
+class RawTown {
+public:
+    explicit RawTown(int fragments)
+        : fragments_(fragments),
+          dispatcher_(&configuration_),
+          world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+        const Vec3 g = engine::Physics::Gravity();
+        world_.setGravity(btVector3(g.x, g.y, g.z));
+        world_.setForceUpdateAllAabbs(false);
+    }
+    ~RawTown() {
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    }
+    int Touched() const { return touched_; }
+
+    double Load() {
+        const auto start = Clock::now();
+        Add(Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
+        pieces_.reserve(size_t(fragments_));
+        for (int i = 0; i < fragments_; ++i)
+            pieces_.push_back(Add(FragmentPosition(i), Vec3(PIECE), 1, false));
+        drum_ = Add(DrumPosition(0), DRUM_SIZE, 1, true);
+        for (int i = 0; i < DYNAMIC_BOXES; ++i)
+            moving_.push_back(Add(DropPosition(i), Vec3(PIECE), 2, false));
+        return Millis(start);
+    }
+
+    // Steps once, then breaks what the engine broke after this step (breaks[next_...]).
+    double Step(int i, const std::vector<Break>& breaks) {
+        const auto start = Clock::now();
+        const Vec3 p = DrumPosition(i + 1);
+        btTransform pose = drum_->getWorldTransform();
+        pose.setOrigin(btVector3(p.x, p.y, p.z));
+        drum_->setWorldTransform(pose);
+        drum_->activate(true);
+        world_.stepSimulation(STEP, 0);
+        // What the hitbox overlaps now, and what it did not a step ago.
+        inside_.clear();
+        for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(m);
+            const btCollisionObject* other = manifold->getBody0() == drum_   ? manifold->getBody1()
+                                             : manifold->getBody1() == drum_ ? manifold->getBody0()
+                                                                             : nullptr;
+            if (!other) continue;
+            for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                if (manifold->getContactPoint(c).getDistance() <= 0) {
+                    inside_.push_back(other);
+                    break;
+                }
+            }
+        }
+        std::sort(inside_.begin(), inside_.end());
+        for (const btCollisionObject* o : inside_)
+            if (!std::binary_search(before_.begin(), before_.end(), o)) touched_++;
+        before_.swap(inside_);
+        for (; next_ < breaks.size() && breaks[next_].step == i; ++next_) {
+            const Break& b = breaks[next_];
+            btRigidBody* body = pieces_[size_t(b.fragment)];
+            world_.removeRigidBody(body);
+            btVector3 inertia;
+            body->getCollisionShape()->calculateLocalInertia(1.0f, inertia);
+            body->setCollisionFlags(0);
+            body->setMassProps(1.0f, inertia);
+            body->updateInertiaTensor();
+            body->setLinearVelocity(btVector3(b.velocity.x, b.velocity.y, b.velocity.z));
+            body->setAngularVelocity(btVector3(b.spin.x, b.spin.y, b.spin.z));
+            world_.addRigidBody(body);
+            body->activate(true);
+            broken_.push_back(body);
+        }
+        for (btRigidBody* b : moving_)
+            if (b->isActive()) benchmark::DoNotOptimize(b->getWorldTransform());
+        for (btRigidBody* b : broken_)
+            if (b->isActive()) benchmark::DoNotOptimize(b->getWorldTransform());
+        return Millis(start);
+    }
+
+private:
+    btRigidBody* Add(const Vec3& at, const Vec3& size, int kind, bool trigger) {
+        shapes_.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+        btCollisionShape* shape = shapes_.back().get();
+        const float mass = kind == 2 ? 1.0f : 0.0f;
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* b = bodies_.back().get();
+        b->setSleepingThresholds(0.25f, 0.25f);
+        int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
+        if (kind == 1) {
+            b->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            if (!trigger) {
+                group = btBroadphaseProxy::StaticFilter;
+                mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+                b->setDeactivationTime(gDeactivationTime + 1);  // asleep after its first step
+            }
+        } else if (kind == 0) {
+            group = btBroadphaseProxy::StaticFilter;
+            mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+        }
+        world_.addRigidBody(b, group, mask);
+        return b;
+    }
+
+    int fragments_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<btRigidBody*> pieces_, moving_, broken_;
+    btRigidBody* drum_ = nullptr;
+    std::vector<const btCollisionObject*> inside_, before_;
+    size_t next_ = 0;
+    int touched_ = 0;
+};
+
+// Both levels advance in lockstep, a step of ours and then the same step in raw Bullet, so
+// whatever else the machine is doing weighs on both alike.
+void BM_PhysicsDestruction(benchmark::State& state) {
+    const int fragments = static_cast<int>(state.range(0));
+    Timeline ours, raw;
+    size_t broken = 0;
+    int touched = 0;
+    for (auto _ : state) {
+        ours = raw = Timeline();
+        EngineTown town(fragments);
+        RawTown rawTown(fragments);
+        ours.loadMillis = town.Load();
+        raw.loadMillis = rawTown.Load();
+        for (int i = 0; i < BREAK_STEPS; ++i) {
+            ours.stepMillis.push_back(town.Step(i));
+            raw.stepMillis.push_back(rawTown.Step(i, town.Breaks()));
+        }
+        broken = town.Breaks().size();
+        touched = rawTown.Touched();
+        double total = 0;
+        for (double ms : ours.stepMillis) total += ms;
+        state.SetIterationTime(total * 1e-3);
+    }
+    const double median = Percentile(ours.stepMillis, 0.5), rawMedian = Percentile(raw.stepMillis, 0.5);
+    const double p99 = Percentile(ours.stepMillis, 0.99), rawP99 = Percentile(raw.stepMillis, 0.99);
+    state.counters["median_ms"] = median;
+    state.counters["raw_median_ms"] = rawMedian;
+    state.counters["ratio"] = median / rawMedian;
+    state.counters["p99_ms"] = p99;
+    state.counters["raw_p99_ms"] = rawP99;
+    state.counters["p99_ratio"] = p99 / rawP99;
+    state.counters["worst_ms"] = Percentile(ours.stepMillis, 1.0);
+    state.counters["raw_worst_ms"] = Percentile(raw.stepMillis, 1.0);
+    state.counters["load_ms"] = ours.loadMillis;
+    state.counters["raw_load_ms"] = raw.loadMillis;
+    state.counters["broken"] = double(broken);
+    state.counters["raw_touched"] = touched;
+}
+
+BENCHMARK(BM_PhysicsDestruction)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ namespace engine {
 class SdlGlWindow {
 public:
     struct Settings {
-        std::string title = "Rubble";
+        std::string title;  // the runner passes the project's "application.title"
         // 0: the default portrait size (see DefaultSize); one of the two: the other by 9:16.
         int width = 0;
         int height = 0;
@@ -57,8 +57,8 @@ public:
     // The window size for requested sizes (0: unset) on a display whose usable area is
     // displayWidth x displayHeight: both given are kept; one given, the other follows 9:16;
     // none, 9:16 at DEFAULT_HEIGHT_SHARE of the display height, narrowed to fit its width.
-    static void ResolveSize(int requestedWidth, int requestedHeight, int displayWidth, int displayHeight, int& width,
-                            int& height);
+    static void ResolveSize(int requestedWidth, int requestedHeight, int displayWidth, int displayHeight,
+                            int& width, int& height);
 
 private:
     SDL_Window* window_ = nullptr;

@@ -1,17 +1,22 @@
 #include "engine/app/WindowedRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/app/App.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/SdlGamepadRumble.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/app/SdlInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Screen.h"
@@ -28,6 +33,14 @@ void SyncScreen(const SdlGlWindow& window) {
     window.DrawableSize(w, h);
     Screen::SetSize(w, h);
     Screen::SetDpi(window.Dpi());
+}
+
+// The interval vsync holds swaps to, or 0 without vsync (or an unknown refresh rate).
+double VsyncInterval(const SdlGlWindow& window) {
+    if (SDL_GL_GetSwapInterval() == 0 || !window.Window()) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window.Window(), &mode) != 0 || mode.refresh_rate <= 0) return 0;
+    return 1.0 / mode.refresh_rate;
 }
 
 }  // namespace
@@ -107,6 +120,7 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
     const bool screenshotRun = !options.screenshot.empty();
     SdlGlWindow window;
     SdlGlWindow::Settings settings;
+    settings.title = ProjectSettings::Get().application.title;
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;
@@ -149,6 +163,15 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
             window.Swap();
             ++frame;
             simulated += dt;
+            // The game's target frame rate, where vsync does not already hold it (screenshot
+            // runs step a fixed delta and need no pacing).
+            if (!screenshotRun) {
+                const double seconds = static_cast<double>(frequency);
+                const double wait = FramePacer::WaitSeconds(
+                    Time::TargetFrameRate(), VsyncInterval(window), static_cast<double>(now) / seconds,
+                    static_cast<double>(SDL_GetPerformanceCounter()) / seconds);
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
 
             if (runner.TakeScreenshotRequest()) {
                 const std::string path = ScreenshotPath();

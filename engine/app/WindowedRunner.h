@@ -21,7 +21,8 @@ class SdlInput;
 //   sends OnAppQuit and ends the loop. Escape is left to the game.
 //   --screenshot FILE with --frames N (default 1) saves the frame after N frames and exits;
 //   those runs use the fixed --delta so the picture is the same every time.
-//   Otherwise frames take the real time between them, capped at MAX_DELTA, with vsync.
+//   Otherwise frames take the real time between them, capped at MAX_DELTA, with vsync, and
+//   are held to Time::TargetFrameRate() where vsync does not already hold them (FramePacer).
 class WindowedRunner {
 public:
     static constexpr float MAX_DELTA = 0.1f;

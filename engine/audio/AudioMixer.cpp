@@ -114,8 +114,8 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, cons
                     problem(at + "." + key, "expected a non-empty string");
                 }
             } else if (key == "volume") {
-                if (value.is_number()) {
-                    info.volume = value.get<float>();
+                if (value.is_number() && std::abs(value.get<double>()) <= 1000.0) {
+                    info.volume = static_cast<float>(value.get<double>());
                 } else {
                     problem(at + ".volume", "expected a number (decibels)");
                 }

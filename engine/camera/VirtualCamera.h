@@ -48,7 +48,7 @@ public:
 
     int Priority() const { return priority; }
     void SetPriority(int value) { priority = value; }
-    // Sets the look-at target (zones aim their rig at the vehicle).
+    // Sets the look-at target (a zone aims its rig at whatever entered it).
     void SetLookAt(SceneObject* target) { lookAt = Ref<SceneObject>(target); }
     void SetFollow(SceneObject* target) { follow = Ref<SceneObject>(target); }
 

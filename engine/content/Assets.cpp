@@ -1,5 +1,6 @@
 #include "engine/content/Assets.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -221,6 +222,32 @@ const nlohmann::json* Assets::ReadJson(const std::string& contentPath) {
     auto* out = doc.get();
     db.files[contentPath] = std::move(doc);
     return out;
+}
+
+const nlohmann::json* Assets::AddJsonText(const std::string& contentPath, const std::string& text) {
+    Forget(contentPath);
+    std::string error;
+    auto doc = Parse(text, error);
+    if (!doc) {
+        Log::Error(FileOf(contentPath).empty() ? contentPath : FileOf(contentPath), ": ", error);
+        D().ioErrors++;
+    }
+    auto* out = doc.get();
+    D().files[contentPath] = std::move(doc);
+    return out;
+}
+
+void Assets::Forget(const std::string& contentPath) {
+    Db& db = D();
+    db.files.erase(contentPath);
+    db.templates.erase(contentPath);
+    db.failedAssets.erase(contentPath);
+    db.failedTemplates.erase(contentPath);
+    auto it = db.assets.find(contentPath);
+    if (it == db.assets.end()) return;
+    db.loadOrder.erase(std::remove(db.loadOrder.begin(), db.loadOrder.end(), it->second.get()),
+                       db.loadOrder.end());
+    db.assets.erase(it);
 }
 
 DataAsset* Assets::LoadAsset(const std::string& contentPath, const TypeInfo* expected) {

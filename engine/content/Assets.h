@@ -31,6 +31,12 @@ public:
     // Far deeper than content needs (a scene object level is two: the node and its children
     // list), and shallow enough that code recursing over a document cannot exhaust the stack.
     static constexpr int MAX_JSON_DEPTH = 1024;
+    // Takes `text` as the content of `contentPath`, parsed as a file of it would be (comments
+    // allowed, errors logged with their position), in place of any cached one: tools and
+    // fuzzing feed documents that are not files. Null when it is not valid JSON.
+    static const nlohmann::json* AddJsonText(const std::string& contentPath, const std::string& text);
+    // Forgets one path's cached document, asset and template (the others stay).
+    static void Forget(const std::string& contentPath);
 
     // A data asset, loaded on first use. `expected` (optional) checks its type.
     static DataAsset* LoadAsset(const std::string& contentPath, const TypeInfo* expected = nullptr);

@@ -16,6 +16,60 @@ public:
     Object* LoadAsset(const std::string&, const TypeInfo*) override { return nullptr; }
     const Template* LoadTemplate(const std::string&) override { return nullptr; }
 };
+
+// A name that is one folder name: no separators, not "." or "..", printable, not too long.
+bool IsFolderName(const std::string& s) {
+    if (s.empty() || s.size() > 64 || s == "." || s == "..") return false;
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    return true;
+}
+
+// A header magic: one printable ASCII word starting with '#', so it cannot be mistaken for JSON.
+bool IsMagic(const std::string& s) {
+    if (s.size() < 2 || s.size() > 32 || s[0] != '#') return false;
+    for (unsigned char c : s)
+        if (c <= 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+void ReadApplication(const nlohmann::json& a, ProjectSettings::Application& out, ReadContext& ctx) {
+    if (!a.is_object()) {
+        ctx.Error("expected {\"name\", \"title\", \"dataFolder\", \"saveMagic\"}, got " + codec::Describe(a));
+        return;
+    }
+    struct Key {
+        const char* name;
+        std::string* field;
+        bool (*valid)(const std::string&);
+        const char* rule;
+    };
+    const Key keys[] = {
+        {"name", &out.name, [](const std::string& v) { return !v.empty() && v.size() <= 64; },
+         "1 to 64 characters"},
+        {"title", &out.title, [](const std::string& v) { return v.size() <= 200; }, "at most 200 characters"},
+        {"dataFolder", &out.dataFolder, &IsFolderName, "one folder name without '/' (not \".\" or \"..\")"},
+        {"saveMagic", &out.saveMagic, &IsMagic, "one word of 2 to 32 printable characters starting with '#'"},
+    };
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        PathScope p(ctx, it.key());
+        const Key* key = nullptr;
+        for (const Key& k : keys)
+            if (it.key() == k.name) key = &k;
+        if (!key) {
+            ctx.Error("unknown key (expected name, title, dataFolder, saveMagic)");
+            continue;
+        }
+        std::string value;
+        if (!Codec<std::string>::Read(it.value(), value, ctx)) continue;
+        if (!key->valid(value)) {
+            ctx.Error(std::string("expected ") + key->rule + ", got " + codec::Describe(it.value()));
+            continue;
+        }
+        *key->field = value;
+    }
+}
+
 }  // namespace
 
 bool ProjectLoader::Load() {
@@ -86,6 +140,10 @@ bool ProjectLoader::Load() {
         SceneRef start;
         if (Codec<SceneRef>::Read((*doc)["startScene"], start, ctx)) s.startScene = start.path;
     }
+    if (doc->contains("palette")) {
+        PathScope p(ctx, "palette");
+        Codec<std::string>::Read((*doc)["palette"], s.palette, ctx);
+    }
     if (doc->contains("canvas")) {
         PathScope p(ctx, "canvas");
         const auto& c = (*doc)["canvas"];
@@ -106,6 +164,10 @@ bool ProjectLoader::Load() {
         } else {
             ctx.Error("expected {\"default\": 2, \"levels\": [...]}");
         }
+    }
+    if (doc->contains("application")) {
+        PathScope p(ctx, "application");
+        ReadApplication((*doc)["application"], s.application, ctx);
     }
     Time::SetFixedDeltaTime(s.fixedStep);
     return ctx.ErrorCount() == before;

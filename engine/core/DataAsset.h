@@ -12,7 +12,7 @@ class DataAsset : public Object {
 public:
     static void RegisterType();
     std::string name;
-    // The content path it was loaded from ("data/vehicles/roller"); empty when made in code.
+    // The content path it was loaded from ("data/items/lamp"); empty when made in code.
     const std::string& AssetPath() const { return assetPath_; }
     void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
     // Called once after every field has been read.

@@ -12,7 +12,21 @@ namespace engine {
 
 // Project-wide settings from content/project.json. Each room reads its own part.
 struct ProjectSettings {
+    // Who the running program is: its name (in the run report), the window title, the data folder's
+    // name under the user's data directory, and the magic that starts each stored document.
+    // The defaults are the values used before projects named their own, so a project that
+    // sets none keeps its folder and reads the saves made then; documents with the default
+    // magic are always read, so a project that changes it still reads its older saves.
+    struct Application {
+        std::string name = "Rubble";
+        std::string title = "Rubble";
+        std::string dataFolder = "rubble";
+        std::string saveMagic = "#rubble-doc";
+    };
+    Application application;
     std::string startScene = "scenes/showcase";
+    // The data asset of named colours that colour fields may use ("" for none; see Palette).
+    std::string palette;
     float fixedStep = 0.02f;
     glm::vec3 gravity{0, -9.81f, 0};
     glm::vec2 canvasReference{1080, 1920};

@@ -119,10 +119,12 @@ void BulletWorld::DropSleepingKinematics() {
 }
 
 void BulletWorld::updateAabbs() {
-    // Resting objects keep their boxes; the world refreshes a box whenever it moves one.
+    // Only the step moves dynamic bodies. Kinematic ones move when the engine sets their
+    // pose, and it refreshes their boxes then: redoing it here for every kinematic body
+    // just created (a level being loaded) would query the broadphase for each of them.
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* b = m_nonStaticRigidBodies[i];
-        if (b->isActive()) updateSingleAabb(b);
+        if (b->isActive() && !b->isKinematicObject()) updateSingleAabb(b);
     }
 }
 

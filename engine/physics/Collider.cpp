@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BodyMirror.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Codec.h"
@@ -18,13 +19,13 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     // Normally gone already (OnDisable); this covers teardown paths without lifecycle calls.
-    if (world_) world_->Unregister(*this, false);
+    if (world_) world_->Mirror().Unregister(*this, false);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
     if (trigger == isTrigger_) return;
     isTrigger_ = trigger;
-    if (world_ && registered_) world_->Queue(*this);
+    if (world_ && registered_) world_->Mirror().Queue(*this);
 }
 
 engine::Bounds Collider::Bounds() const {
@@ -55,21 +56,21 @@ RigidBody* Collider::AttachedRigidbody() const {
 
 void Collider::ShapeChanged() {
     shapeStale_ = true;
-    if (world_ && registered_) world_->Queue(*this);
+    if (world_ && registered_) world_->Mirror().Queue(*this);
 }
 
 void Collider::OnEnable() {
     Scene* scene = Owner().GetScene();
     if (!scene) return;
-    scene->Extension<PhysicsWorld>().Register(*this);
+    scene->Extension<PhysicsWorld>().Mirror().Register(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_) world_->Unregister(*this, true);
+    if (world_) world_->Mirror().Unregister(*this, true);
 }
 
 void Collider::OnLayerChanged() {
-    if (world_ && registered_) world_->Queue(*this);
+    if (world_ && registered_) world_->Mirror().Queue(*this);
 }
 
 void Collider::OnHierarchyChanged() {
@@ -77,12 +78,12 @@ void Collider::OnHierarchyChanged() {
     Scene* scene = Owner().GetScene();
     PhysicsWorld* target = scene ? &scene->Extension<PhysicsWorld>() : nullptr;
     if (target == world_) {
-        world_->Queue(*this);  // the attached body may have changed
+        world_->Mirror().Queue(*this);  // the attached body may have changed
         return;
     }
     // Moved to another scene (the survivors): leave the old world and join the new one.
-    world_->Unregister(*this, true);
-    if (target && IsActiveAndEnabled()) target->Register(*this);
+    world_->Mirror().Unregister(*this, true);
+    if (target && IsActiveAndEnabled()) target->Mirror().Register(*this);
 }
 
 RUBBLE_TYPE(Collider, "Collider", engine::Component) {

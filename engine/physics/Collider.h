@@ -13,7 +13,10 @@ class btRigidBody;
 
 namespace engine {
 
+class BodyMirror;
+class ContactTracker;
 class PhysicsWorld;
+class WorldQueries;
 class RigidBody;
 
 // Base of the shapes that take part in physics. A collider belongs to the nearest enabled
@@ -56,7 +59,10 @@ protected:
     void ShapeChanged();
 
 private:
+    friend class BodyMirror;
+    friend class ContactTracker;
     friend class PhysicsWorld;
+    friend class WorldQueries;
 
     bool isTrigger_ = false;
 

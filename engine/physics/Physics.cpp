@@ -11,6 +11,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/WorldQueries.h"
 
 namespace engine {
 
@@ -84,9 +85,9 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
         return result;
     }
     SyncTransforms();
-    std::vector<PhysicsWorld::Found> found;
-    for (PhysicsWorld* w : QueryWorlds()) w->Overlap(center, radius, mask, includeTriggers, found);
-    std::sort(found.begin(), found.end(), [](const PhysicsWorld::Found& a, const PhysicsWorld::Found& b) {
+    std::vector<WorldQueries::Found> found;
+    for (PhysicsWorld* w : QueryWorlds()) w->Queries().Overlap(center, radius, mask, includeTriggers, found);
+    std::sort(found.begin(), found.end(), [](const WorldQueries::Found& a, const WorldQueries::Found& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.serial < b.serial;
     });
@@ -107,7 +108,8 @@ bool Physics::Cast(const Vec3& origin, float radius, const Vec3& direction, floa
     const Vec3 dir = direction / length;
     const float distance = std::min(maxDistance, kMaxCast);
     SyncTransforms();
-    for (PhysicsWorld* w : QueryWorlds()) w->Cast(origin, dir, radius, distance, mask, includeTriggers, hits);
+    for (PhysicsWorld* w : QueryWorlds())
+        w->Queries().Cast(origin, dir, radius, distance, mask, includeTriggers, hits);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->Serial() < b.collider->Serial();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class btCollisionObject;
+
 namespace engine {
 
 class Collider;
@@ -25,6 +27,9 @@ struct PhysicsProxy {
     bool shapeless = false;
 
     bool operator==(const PhysicsProxy&) const = default;
+
+    // The proxy a Bullet object of ours carries; null for anything else.
+    static const PhysicsProxy* Of(const btCollisionObject* object);
 };
 
 }  // namespace engine

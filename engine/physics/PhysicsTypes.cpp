@@ -2,6 +2,10 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -16,6 +20,10 @@ void RegisterPhysicsTypes() {
     RegisterSceneTypes();
     BoxCollider::RegisterType();
     Collider::RegisterType();
+    ConeTwistJoint::RegisterType();
+    FixedJoint::RegisterType();
+    HingeJoint::RegisterType();
+    Joint::RegisterType();
     RigidBody::RegisterType();
     SphereCollider::RegisterType();
     Physics::RegisterSystems();

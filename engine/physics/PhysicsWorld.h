@@ -4,36 +4,33 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Collision.h"
-#include "engine/physics/RaycastHit.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
-class btCollisionObject;
-class btCollisionShape;
-class btDbvtBroadphase;
 class btConstraintSolver;
-class btRigidBody;
+class btDbvtBroadphase;
 
 namespace engine {
 
+class BodyMirror;
 class BulletWorld;
+class Joint;
+class JointMirror;
 class Collider;
-class Component;
+class ContactTracker;
 class RigidBody;
-class SceneObject;
+class WorldQueries;
 struct PhysicsProxy;
 
 // The physics of one scene: a Bullet world mirroring the scene's colliders and bodies.
-// Components join and leave it themselves (OnEnable, OnDisable, destruction) and report
-// their changes; the world applies them in one batch before the next step or query, and
-// pushes only the transforms that moved, so resting objects cost nothing per step.
-// Reached as scene.Extension<PhysicsWorld>(); stepped by the frame loop through Physics.
+// Four parts share the Bullet world it owns: the mirror keeps Bullet's objects in step
+// with the colliders and bodies (BodyMirror) and another its constraints with the joints
+// (JointMirror), the contact tracker turns Bullet's contacts into trigger and collision
+// events (ContactTracker), and the queries look things up in its broadphase (WorldQueries). Reached as
+// scene.Extension<PhysicsWorld>(); stepped by the frame loop through Physics.
 class PhysicsWorld : public SceneExtension {
 public:
     explicit PhysicsWorld(Scene& scene);
@@ -45,8 +42,17 @@ public:
     // Diagnostics for tests and benchmarks.
     int BulletObjectCount() const;
     int MovingBulletBodyCount() const;  // bodies Bullet walks every step
-    size_t TrackedPairCount() const { return pairs_.size(); }
-    size_t DynamicBodyCount() const { return dynamics_.size(); }
+    size_t TrackedPairCount() const;
+    size_t DynamicBodyCount() const;
+    int ConstraintCount() const;  // joints holding bodies together in Bullet
+    // How often the mirror had to redo Bullet's work, since the world was made. Moving and
+    // turning never count; only changes of shape, size, flags or bodies do.
+    struct Counters {
+        int64_t shapeBuilds = 0;     // collision shapes made from colliders
+        int64_t bodyBuilds = 0;      // bodies brought up to date with their colliders and flags
+        int64_t proxyRefreshes = 0;  // broadphase entries remade (their pairs and manifolds dropped)
+    };
+    const Counters& GetCounters() const { return counters_; }
     void SetGravity(const Vec3& gravity);
 
     // Every live world, oldest first.
@@ -70,112 +76,31 @@ public:
     void CollectEvents();
     void DispatchEvents();
 
-    // Queries; results are appended.
-    struct Found {
-        float distance;
-        uint64_t serial;
-        Collider* collider;
-    };
-    void Overlap(const Vec3& center, float radius, LayerMask mask, bool includeTriggers,
-                 std::vector<Found>& out);
-    void Cast(const Vec3& origin, const Vec3& direction, float radius, float maxDistance, LayerMask mask,
-              bool includeTriggers, std::vector<RaycastHit>& out);
+    WorldQueries& Queries() { return *queries_; }
 
 private:
+    friend class BodyMirror;
     friend class Collider;
+    friend class Joint;
+    friend class JointMirror;
     friend class RigidBody;
+    BodyMirror& Mirror() { return *mirror_; }
+    JointMirror& Joints() { return *joints_; }
 
-    struct PairKey {
-        uint64_t lo = 0, hi = 0;
-        bool trigger = false;
-        auto operator<=>(const PairKey&) const = default;
-    };
-    struct Pair {
-        PairKey key;
-        Collider* lo = nullptr;  // the collider with the lower creation serial
-        Collider* hi = nullptr;
-        bool entered = false;
-    };
-    struct RawContact {
-        Vec3 point;
-        Vec3 normalTowardsLo;
-        float separation;
-    };
-    struct Event {
-        enum class Kind { Enter, Stay, Exit };
-        Kind kind = Kind::Enter;
-        PairKey key;
-        Ref<Collider> lo, hi;
-        Ref<RigidBody> bodyLo, bodyHi;     // the bodies each collider was attached to
-        std::vector<RawContact> contacts;  // collisions only
-        Vec3 velocityLo{0}, velocityHi{0};
-    };
     struct PairFilter;
-
-    // Component entry points.
-    void Register(Collider& c);
-    void Unregister(Collider& c, bool sendExits);
-    void Register(RigidBody& b);
-    void Unregister(RigidBody& b);
-    void Queue(Collider& c);
-    void Queue(RigidBody& b);
-    void OnMoved(Collider& c, bool writeBack);
-    void OnMoved(RigidBody& b, bool writeBack);
-    void Activate(btRigidBody* body);
-
-    void ResolveCollider(Collider& c);
-    void ResolveBody(RigidBody& b);
-    bool RebuildShape(Collider& c);
-    void BuildOwnObject(Collider& c, RigidBody* body);
-    bool MovedWithinBody(const Collider& c, const RigidBody& body);
-    void RemoveOwnObject(Collider& c);
-    void SetAttachment(Collider& c, RigidBody* body);
-    void DropMember(Collider& c);
-    void RemoveBodyObject(RigidBody& b);
-    void AddDynamic(RigidBody& b);
-    void RemoveDynamic(RigidBody& b);
-    void Wake(Collider& c, bool justCreated);
-    void PurgePairs(Collider& c, bool sendExits, RigidBody* formerBody);
-    Event MakeEvent(Event::Kind kind, const Pair& pair) const;
-    Vec3 VelocityOf(const Collider& c) const;
-    Pair* FindPair(const PairKey& key);
-    void Dispatch(std::vector<Event>& events);
-    void DeliverBothSides(const Event& e);
-    void Deliver(const Event& e, bool loSide);
-    void CollectCandidates(const Vec3& min, const Vec3& max, std::vector<const btCollisionObject*>& out);
-    template <class Fn>
-    void ForEachCollider(const btCollisionObject* object, Fn&& fn);
 
     Scene* scene_;
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
-    btDbvtBroadphase* bulletBroadphase_ = nullptr;
     std::unique_ptr<btConstraintSolver> solver_;
     std::unique_ptr<BulletWorld> bullet_;
     std::unique_ptr<PairFilter> filter_;
-
-    std::vector<Ref<Component>> queue_;  // colliders and bodies to resolve, in order
-    std::vector<std::unique_ptr<btCollisionShape>>
-        graveyard_;                        // shapes Bullet may still read until the queue ends
-    std::vector<RigidBody*> dynamics_;     // non-kinematic bodies, for write-back
-    std::vector<Collider*> wokenStatics_;  // static objects awake for one step
-    std::vector<Pair> pairs_;              // touching pairs, sorted by key
-    struct Touch {
-        PairKey key;
-        Collider* lo;
-        Collider* hi;
-        int first, last;  // its contacts in contacts_
-    };
-    std::vector<Touch> touches_;  // scratch of CollectEvents
-    std::vector<RawContact> contacts_;
-    std::vector<Pair> next_;
-    std::vector<Event> events_;         // collected, not yet dispatched
-    std::vector<Event> deferredExits_;  // leaves caused by callbacks, told after the event
-    int dispatchDepth_ = 0;
-    int addedSinceRebuild_ = 0;
-    int stepsSinceBulk_ = 0;
-    bool processing_ = false;
+    std::unique_ptr<ContactTracker> contacts_;
+    std::unique_ptr<BodyMirror> mirror_;
+    std::unique_ptr<JointMirror> joints_;
+    std::unique_ptr<WorldQueries> queries_;
+    Counters counters_;
 };
 
 }  // namespace engine

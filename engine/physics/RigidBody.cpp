@@ -8,8 +8,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BodyMirror.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Codec.h"
 
@@ -22,11 +24,13 @@ using bullet::ToBt;
 RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
-    if (world_) world_->Unregister(*this);
+    if (world_) world_->Mirror().Unregister(*this);
+    // The joints that named it break when they next look at it.
+    for (Joint* j : joints_) j->Forget(this);
 }
 
 void RigidBody::Changed() {
-    if (world_ && registered_) world_->Queue(*this);
+    if (world_ && registered_) world_->Mirror().Queue(*this);
 }
 
 btRigidBody* RigidBody::Built() const {
@@ -81,7 +85,7 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
     btRigidBody* b = Built();
     if (!b || isKinematic_) return;
     b->setLinearVelocity(ToBt(velocity));
-    if (velocity != Vec3(0)) world_->Activate(b);
+    if (velocity != Vec3(0)) world_->Mirror().Activate(b);
 }
 
 Vec3 RigidBody::AngularVelocity() const {
@@ -100,7 +104,7 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     btRigidBody* b = Built();
     if (!b || isKinematic_) return;
     b->setAngularVelocity(ToBt(velocity));
-    if (velocity != Vec3(0)) world_->Activate(b);
+    if (velocity != Vec3(0)) world_->Mirror().Activate(b);
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
@@ -125,7 +129,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
             b->setLinearVelocity(b->getLinearVelocity() + f);
             break;
     }
-    world_->Activate(b);
+    world_->Mirror().Activate(b);
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
@@ -151,7 +155,7 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
             b->setAngularVelocity(b->getAngularVelocity() + t);
             break;
     }
-    world_->Activate(b);
+    world_->Mirror().Activate(b);
 }
 
 void RigidBody::AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier,
@@ -190,7 +194,7 @@ void RigidBody::Sleep() {
 }
 
 void RigidBody::WakeUp() {
-    if (btRigidBody* b = Built()) world_->Activate(b);
+    if (btRigidBody* b = Built()) world_->Mirror().Activate(b);
 }
 
 Vec3 RigidBody::WorldCenterOfMass() const {
@@ -201,11 +205,11 @@ Vec3 RigidBody::WorldCenterOfMass() const {
 void RigidBody::OnEnable() {
     Scene* scene = Owner().GetScene();
     if (!scene) return;
-    scene->Extension<PhysicsWorld>().Register(*this);
+    scene->Extension<PhysicsWorld>().Mirror().Register(*this);
 }
 
 void RigidBody::OnDisable() {
-    if (world_) world_->Unregister(*this);
+    if (world_) world_->Mirror().Unregister(*this);
 }
 
 void RigidBody::OnLayerChanged() {
@@ -220,8 +224,8 @@ void RigidBody::OnHierarchyChanged() {
         Changed();
         return;
     }
-    world_->Unregister(*this);
-    if (target && IsActiveAndEnabled()) target->Register(*this);
+    world_->Mirror().Unregister(*this);
+    if (target && IsActiveAndEnabled()) target->Mirror().Register(*this);
 }
 
 RUBBLE_TYPE(RigidBody, "RigidBody", engine::Component) {

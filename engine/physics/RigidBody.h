@@ -14,7 +14,12 @@ class btRigidBody;
 namespace engine {
 
 class Collider;
+class Joint;
+class JointMirror;
+class BodyMirror;
+class ContactTracker;
 class PhysicsWorld;
+class WorldQueries;
 
 // Makes its object move under physics. A dynamic body is moved by gravity, forces and
 // contacts and writes its pose back to the transform after every physics step; setting
@@ -73,7 +78,11 @@ public:
     void OnHierarchyChanged() override;
 
 private:
+    friend class BodyMirror;
+    friend class ContactTracker;
+    friend class JointMirror;
     friend class PhysicsWorld;
+    friend class WorldQueries;
     // Brings the Bullet body up to date with pending changes; null when not in a world.
     btRigidBody* Built() const;
     void Changed();
@@ -95,6 +104,7 @@ private:
     PhysicsProxy proxy_;
     std::vector<Collider*> solids_;    // by child index of the shape; null once removed
     std::vector<Collider*> attached_;  // every collider resolved to this body
+    std::vector<Joint*> joints_;       // joints on it or connected to it
     Vec3 comPosition_{0};              // the Bullet body's frame relative to the object
     Quat comRotation_{1, 0, 0, 0};
     Vec3 preStepVelocity_{0};

@@ -1,8 +1,13 @@
 #include "engine/reflect/Codec.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Palette.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/EventList.h"
 
@@ -17,7 +22,7 @@ void ReadContext::Error(const std::string& what) {
     std::string where = file_, pointer = Pointer();
     Locate(where, pointer);
     if (where.empty()) where = "<content>";
-    Log::Error(where, ": ", pointer.empty() ? "/" : pointer, ": ", what);
+    Log::Error(where, ": ", pointer.empty() ? "/" : pointer, ": ", what, Consequence());
 }
 
 void ReadContext::ReportProblem(const std::string& what) {
@@ -61,6 +66,109 @@ std::string Describe(const Json& v) {
     }
 }
 
+namespace {
+
+std::string RangeText(long double lo, long double hi) {
+    auto whole = [](long double x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0Lf", x);
+        return std::string(buf);
+    };
+    return whole(lo) + " to " + whole(hi);
+}
+
+bool NotWhole(const Json& v, ReadContext& ctx) {
+    ctx.Error("expected a whole number, got " + Describe(v));
+    return false;
+}
+
+bool OutOfRange(const Json& v, long double lo, long double hi, ReadContext& ctx) {
+    ctx.Error("expected a whole number from " + RangeText(lo, hi) + ", got " + Describe(v));
+    return false;
+}
+
+// 2^bits as a double, exactly.
+double Pow2(int bits) {
+    return std::ldexp(1.0, bits);
+}
+
+}  // namespace
+
+// The value as an int64 when it is a whole number that one can hold; no message.
+enum class Whole { Yes, NotWhole, TooLarge };
+Whole ToInt64(const Json& v, std::int64_t& out) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return Whole::TooLarge;
+        out = static_cast<std::int64_t>(u);
+        return Whole::Yes;
+    }
+    if (v.is_number_integer()) {
+        out = v.get<std::int64_t>();
+        return Whole::Yes;
+    }
+    if (!v.is_number_float()) return Whole::NotWhole;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d)) return Whole::NotWhole;
+    // [-2^63, 2^63) is exactly what converts to int64 without undefined behaviour.
+    if (d < -Pow2(63) || d >= Pow2(63)) return Whole::TooLarge;
+    out = static_cast<std::int64_t>(d);
+    return Whole::Yes;
+}
+
+bool ReadSigned(const Json& v, std::int64_t lo, std::int64_t hi, std::int64_t& out, ReadContext& ctx) {
+    std::int64_t x = 0;
+    switch (ToInt64(v, x)) {
+        case Whole::NotWhole:
+            return NotWhole(v, ctx);
+        case Whole::TooLarge:
+            return OutOfRange(v, lo, hi, ctx);
+        case Whole::Yes:
+            break;
+    }
+    if (x < lo || x > hi) return OutOfRange(v, lo, hi, ctx);
+    out = x;
+    return true;
+}
+
+bool ReadUnsigned(const Json& v, std::uint64_t hi, std::uint64_t& out, ReadContext& ctx) {
+    std::uint64_t x = 0;
+    if (v.is_number_unsigned()) {
+        x = v.get<std::uint64_t>();
+    } else if (v.is_number_integer()) {
+        if (v.get<std::int64_t>() < 0) return OutOfRange(v, 0, hi, ctx);
+        x = static_cast<std::uint64_t>(v.get<std::int64_t>());
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) return NotWhole(v, ctx);
+        if (d < 0 || d >= Pow2(64)) return OutOfRange(v, 0, hi, ctx);
+        x = static_cast<std::uint64_t>(d);
+    } else {
+        return NotWhole(v, ctx);
+    }
+    if (x > hi) return OutOfRange(v, 0, hi, ctx);
+    out = x;
+    return true;
+}
+
+bool ReadFinite(const Json& v, double limit, double& out, ReadContext& ctx) {
+    if (!v.is_number()) {
+        ctx.Error("expected a number, got " + Describe(v));
+        return false;
+    }
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) {
+        ctx.Error("expected a finite number, got " + Describe(v));
+        return false;
+    }
+    if (std::fabs(d) > limit) {
+        ctx.Error("number " + Describe(v) + " is out of range");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
 bool ReadFloat(const Json& v, float& out, ReadContext& ctx) {
     return Codec<float>::Read(v, out, ctx);
 }
@@ -76,13 +184,8 @@ bool ReadFloats(const Json& v, float* out, int n, ReadContext& ctx, const char* 
                       std::to_string(i));
             return false;
         }
-        const double d = v[i].get<double>();
-        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
-            ctx.Error(std::string("expected ") + what + ", got " + Describe(v[i]) + " (too large) at index " +
-                      std::to_string(i));
-            return false;
-        }
-        out[i] = static_cast<float>(d);
+        PathScope scope(ctx, static_cast<size_t>(i));
+        if (!Codec<float>::Read(v[i], out[i], ctx)) return false;
     }
     return true;
 }
@@ -102,17 +205,35 @@ bool ReadField(const FieldInfo& field, void* self, const Json& v, ReadContext& c
     }
 }
 
-bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& ctx) {
+bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& ctx, bool flags) {
     const EnumInfo* info = TypeRegistry::FindEnum(type);
-    if (v.is_number_integer()) {
-        out = v.get<long long>();
+    auto names = [info] {
+        std::string list;
+        for (auto& [n, val] : info->values) list += (list.empty() ? "" : ", ") + n;
+        return list;
+    };
+    if (v.is_number()) {
+        std::int64_t value = 0;
+        const bool whole = ToInt64(v, value) == Whole::Yes;
+        if (info) {
+            long long all = 0;
+            for (auto& entry : info->values) all |= entry.second;
+            const bool member =
+                whole && (flags ? value >= 0 && (value & ~all) == 0 : info->NameOf(value) != nullptr);
+            if (!member) {
+                ctx.Error("expected one of " + info->name + " (" + names() + ")" +
+                          (flags ? " or a combination of their bits" : "") + ", got " + Describe(v));
+                return false;
+            }
+        } else if (!whole) {
+            return NotWhole(v, ctx);
+        }
+        out = value;
         return true;
     }
     if (v.is_string() && info) {
         if (info->ValueOf(v.get<std::string>(), out)) return true;
-        std::string names;
-        for (auto& [n, val] : info->values) names += (names.empty() ? "" : ", ") + n;
-        ctx.Error("expected one of " + info->name + " (" + names + "), got " + Describe(v));
+        ctx.Error("expected one of " + info->name + " (" + names() + "), got " + Describe(v));
         return false;
     }
     ctx.Error("expected " + std::string(info ? info->name + " name" : "an enum value") + ", got " +
@@ -162,6 +283,38 @@ void CopyRecord(std::type_index type, const void* from, void* to, const CloneCon
     const TypeInfo* info = TypeRegistry::Find(type);
     if (!info) return;
     info->ForEachField([&](const TypeInfo&, const FieldInfo& f) { f.copy(from, to, ctx); });
+}
+
+bool ReadPaletteColor(const std::string& colorName, Color& out, ReadContext& ctx) {
+    const std::string& path = ProjectSettings::Get().palette;
+    if (path.empty()) {
+        ctx.Error("\"" + colorName + "\" is not a colour \"#RRGGBB\", and the project names no palette of " +
+                  "colours (\"palette\" in project.json)");
+        return false;
+    }
+    const int before = ctx.ErrorCount();
+    Object* asset = ctx.LoadAsset(path, TypeRegistry::Find(typeid(Palette)));
+    const auto* palette = dynamic_cast<const Palette*>(asset);
+    if (!palette) {
+        if (asset)
+            ctx.Error("the project's palette \"" + path + "\" is not a Palette");
+        else if (ctx.ErrorCount() == before)
+            ctx.Error("the project's palette \"" + path + "\" cannot be loaded");
+        return false;
+    }
+    if (palette->Find(colorName, out)) return true;
+    std::string known;
+    int listed = 0;
+    for (const auto& [n, c] : palette->colors) {
+        if (++listed > 16) {
+            known += ", ...";
+            break;
+        }
+        known += (known.empty() ? "" : ", ") + n;
+    }
+    ctx.Error("no colour named \"" + colorName + "\" in the palette " + path + " (it has " +
+              (known.empty() ? std::string("none") : known) + ")");
+    return false;
 }
 
 Object* ReadAssetPath(const Json& v, const TypeInfo* expected, ReadContext& ctx) {
@@ -248,9 +401,13 @@ Json Codec<glm::quat>::Write(const glm::quat& v, const WriteContext&) {
 
 bool Codec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
     if (v.is_string()) {
-        if (Color::FromHex(v.get<std::string>().c_str(), out)) return true;
-        ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + codec::Describe(v));
-        return false;
+        const std::string text = v.get<std::string>();
+        if (!text.empty() && text[0] == '#') {
+            if (Color::FromHex(text.c_str(), out)) return true;
+            ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + codec::Describe(v));
+            return false;
+        }
+        return codec::ReadPaletteColor(text, out, ctx);
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
@@ -267,10 +424,7 @@ Json Codec<Color>::Write(const Color& v, const WriteContext&) {
 }
 
 bool Codec<LayerMask>::Read(const Json& v, LayerMask& out, ReadContext& ctx) {
-    if (v.is_number_integer()) {
-        out.value = static_cast<uint32_t>(v.get<long long>());
-        return true;
-    }
+    if (v.is_number()) return Codec<uint32_t>::Read(v, out.value, ctx);
     if (v.is_string() && v.get<std::string>() == "Everything") {
         out = LayerMask::All();
         return true;

@@ -59,55 +59,43 @@ struct Codec<bool> {
     static void Copy(bool from, bool& to, const CloneContext&) { to = from; }
 };
 
+namespace codec {
+// Whole numbers of a field's type: an integer, or a float without a fraction, inside [lo, hi].
+// Anything else (a fraction, a value outside the type, not a number) is reported and refused,
+// never cast: a cast of an out-of-range double is undefined, and a narrowing one wraps.
+bool ReadSigned(const Json& v, std::int64_t lo, std::int64_t hi, std::int64_t& out, ReadContext& ctx);
+bool ReadUnsigned(const Json& v, std::uint64_t hi, std::uint64_t& out, ReadContext& ctx);
+// A finite number that fits the field: a float field refuses what would overflow to infinity.
+bool ReadFinite(const Json& v, double limit, double& out, ReadContext& ctx);
+}  // namespace codec
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& v, T& out, ReadContext& ctx) {
-        using Limits = std::numeric_limits<T>;
-        bool whole = false, fits = false;
-        if (v.is_number_unsigned()) {
-            whole = true;
-            fits = v.get<unsigned long long>() <= static_cast<unsigned long long>(Limits::max());
-            if (fits) out = static_cast<T>(v.get<unsigned long long>());
-        } else if (v.is_number_integer()) {
-            whole = true;
-            const long long n = v.get<long long>();
-            fits = n >= static_cast<long long>(Limits::min()) &&
-                   (n < 0 ||
-                    static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(Limits::max()));
-            if (fits) out = static_cast<T>(n);
-        } else if (v.is_number_float()) {
-            const double d = v.get<double>();
-            whole = d == std::floor(d);
-            // Compared as doubles: converting a value out of range to T is undefined.
-            fits =
-                whole && d >= static_cast<double>(Limits::min()) && d <= static_cast<double>(Limits::max());
-            if (fits) out = static_cast<T>(d);
+        if constexpr (std::is_signed_v<T>) {
+            std::int64_t x = 0;
+            if (!codec::ReadSigned(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), x, ctx))
+                return false;
+            out = static_cast<T>(x);
+        } else {
+            std::uint64_t x = 0;
+            if (!codec::ReadUnsigned(v, std::numeric_limits<T>::max(), x, ctx)) return false;
+            out = static_cast<T>(x);
         }
-        if (fits) return true;
-        ctx.Error(whole ? "whole number " + codec::Describe(v) + " is outside " +
-                              std::to_string(Limits::min()) + ".." + std::to_string(Limits::max())
-                        : "expected a whole number, got " + codec::Describe(v));
-        return false;
+        return true;
     }
     static Json Write(T v, const WriteContext&) { return v; }
     static void Copy(T from, T& to, const CloneContext&) { to = from; }
 };
 
+// Floats: finite numbers only (JSON has no NaN or infinity, and a save must never hold one).
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& v, T& out, ReadContext& ctx) {
-        if (v.is_number()) {
-            const double d = v.get<double>();
-            // Converting a double beyond T's range is undefined; such a number is a mistake.
-            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())) {
-                out = static_cast<T>(d);
-                return true;
-            }
-            ctx.Error("number " + codec::Describe(v) + " is too large");
-            return false;
-        }
-        ctx.Error("expected a number, got " + codec::Describe(v));
-        return false;
+        double d = 0;
+        if (!codec::ReadFinite(v, static_cast<double>(std::numeric_limits<T>::max()), d, ctx)) return false;
+        out = static_cast<T>(d);
+        return true;
     }
     static Json Write(T v, const WriteContext&) { return v; }
     static void Copy(T from, T& to, const CloneContext&) { to = from; }
@@ -154,7 +142,8 @@ struct Codec<glm::quat> {
     static void Copy(const glm::quat& from, glm::quat& to, const CloneContext&) { to = from; }
 };
 
-// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, "#RRGGBB" / "#RRGGBBAA", or the name of a
+// colour in the project's palette ("brick").
 template <>
 struct Codec<Color> {
     static bool Read(const Json& v, Color& out, ReadContext& ctx);
@@ -171,20 +160,36 @@ struct Codec<LayerMask> {
 };
 
 namespace codec {
-bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& ctx);
+// An enum value: a registered member's name or number. A number that names no member is
+// refused; with `flags`, any combination of the members' bits is taken instead.
+bool ReadEnum(const Json& v, std::type_index type, long long& out, ReadContext& ctx, bool flags = false);
 Json WriteEnum(std::type_index type, long long value);
 bool ReadRecord(const Json& v, std::type_index type, void* record, ReadContext& ctx);
 Json WriteRecord(std::type_index type, const void* record, const WriteContext& ctx);
 void CopyRecord(std::type_index type, const void* from, void* to, const CloneContext& ctx);
 Object* ReadAssetPath(const Json& v, const TypeInfo* expected, ReadContext& ctx);
+// A colour by name from the project's palette (ProjectSettings::palette, see Palette).
+bool ReadPaletteColor(const std::string& colorName, Color& out, ReadContext& ctx);
 }  // namespace codec
 
-// Enums: the registered name, or the number.
+// Enums: the registered name, or the number of a member.
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& v, E& out, ReadContext& ctx) {
         long long value = 0;
         if (!codec::ReadEnum(v, typeid(E), value, ctx)) return false;
+        using U = std::underlying_type_t<E>;
+        // An enum without registered names still only takes what its type can hold.
+        if constexpr (std::is_signed_v<U>) {
+            if (value < static_cast<long long>(std::numeric_limits<U>::min()) ||
+                value > static_cast<long long>(std::numeric_limits<U>::max())) {
+                ctx.Error("enum value " + std::to_string(value) + " is out of range");
+                return false;
+            }
+        } else if (value < 0 || static_cast<unsigned long long>(value) > std::numeric_limits<U>::max()) {
+            ctx.Error("enum value " + std::to_string(value) + " is out of range");
+            return false;
+        }
         out = static_cast<E>(value);
         return true;
     }
@@ -221,7 +226,7 @@ struct Codec<std::vector<T>> {
     }
 };
 
-// Data assets by pointer: the content path ("data/upgrades/damage"). They live for the process.
+// Data assets by pointer: the content path ("data/items/lamp"). They live for the process.
 template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static bool Read(const Json& v, T*& out, ReadContext& ctx) {
@@ -242,6 +247,8 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static Json Write(T* v, const WriteContext&) { return v ? Json(v->AssetPath()) : Json(nullptr); }
     static void Copy(T* from, T*& to, const CloneContext&) { to = from; }
 };
+// (A type whose content may also be written in place, such as Material, gives its pointer a
+// codec of its own beside the class.)
 
 // Templates by content path.
 template <>
@@ -296,7 +303,7 @@ struct Codec<Ref<T>> {
         T* t = v.Get();
         if (!t) return nullptr;
         if constexpr (std::is_base_of_v<DataAsset, T>) {
-            return t->AssetPath();
+            return Codec<T*>::Write(t, ctx);
         } else if constexpr (std::is_base_of_v<SceneObject, T>) {
             return codec::WriteObjectRef(t, "", ctx);
         } else {

@@ -62,6 +62,9 @@ protected:
     // Lets a loader point a problem at where the value was really written (the overrides of a
     // template instance live in another file than the template).
     virtual void Locate(std::string& /*file*/, std::string& /*pointer*/) const {}
+    // Appended to each error line: what a reader does about the value (a save keeps the
+    // field's current value, for one).
+    virtual std::string Consequence() const { return {}; }
 
 private:
     std::string file_;

@@ -2,8 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/DataAsset.h"
+#include "engine/core/Palette.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
+#include "engine/reflect/MapCodec.h"
 
 namespace engine {
 
@@ -21,6 +23,10 @@ RUBBLE_TYPE(DataAsset, "DataAsset", void) {
     type.Field("name", &DataAsset::name);
 }
 
+RUBBLE_TYPE(Palette, "Palette", DataAsset) {
+    type.Field("colors", &Palette::colors);
+}
+
 void RegisterReflectTypes() {
     static bool done = false;
     if (done) return;
@@ -28,6 +34,7 @@ void RegisterReflectTypes() {
     SceneObject::RegisterType();
     Component::RegisterType();
     DataAsset::RegisterType();
+    Palette::RegisterType();
 }
 
 }  // namespace engine

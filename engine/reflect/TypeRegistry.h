@@ -260,7 +260,7 @@ bool TypeRegistry::RegisterEnum(const char* name, std::initializer_list<std::pai
 
 // Defines a class's registration beside its definition (in its .cpp). The class declares
 // `static void RegisterType();` and its room's Register...Types() function calls it:
-//   RUBBLE_TYPE(Vehicle, "Vehicle", engine::Component) { type.Field("speedMax", &Vehicle::speedMax); }
+//   RUBBLE_TYPE(Spinner, "Spinner", engine::Component) { type.Field("speed", &Spinner::speed); }
 #define RUBBLE_TYPE(Class, Name, Base) RUBBLE_TYPE_IMPL(Class, Name, Base, RUBBLE_CAT(rubble_bind_, __LINE__))
 // A plain record (no base, marked with RUBBLE_RECORD_MARK): nested in another type's fields,
 // read field by field.

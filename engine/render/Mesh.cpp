@@ -82,7 +82,8 @@ void Rings(Builder& b, const std::vector<Ring>& rings, int segments) {
             float u = static_cast<float>(i) / static_cast<float>(segments);
             float a = 2 * Mathf::PI * u;
             float c = std::cos(a), s = std::sin(a);
-            b.Vertex({c * r.radius, r.y, s * r.radius}, {c * horizontal, r.normalY, s * horizontal}, {u, r.v});
+            b.Vertex({c * r.radius, r.y, s * r.radius}, {c * horizontal, r.normalY, s * horizontal},
+                     {u, r.v});
         }
     }
     b.Grid(first, static_cast<int>(rings.size()), segments + 1);
@@ -177,7 +178,8 @@ bool Mesh::IsValid(std::string* why) const {
         return false;
     };
     if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
-    if (!normals.empty() && normals.size() != positions.size()) return fail("normal count differs from vertex count");
+    if (!normals.empty() && normals.size() != positions.size())
+        return fail("normal count differs from vertex count");
     if (!uvs.empty() && uvs.size() != positions.size()) return fail("uv count differs from vertex count");
     for (uint32_t i : indices)
         if (i >= positions.size()) return fail("index " + std::to_string(i) + " is out of range");
@@ -217,7 +219,8 @@ Mesh Mesh::Sphere(float radius, int segments, int rings) {
     std::vector<Ring> rs;
     for (int i = 0; i <= rings; ++i) {
         float t = Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);  // 0 at the top
-        rs.push_back({radius * std::cos(t), radius * std::sin(t), std::cos(t), 1.0f - static_cast<float>(i) / rings});
+        rs.push_back(
+            {radius * std::cos(t), radius * std::sin(t), std::cos(t), 1.0f - static_cast<float>(i) / rings});
     }
     Rings(b, rs, segments);
     b.Finish("Sphere");
@@ -249,7 +252,8 @@ Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {
         rs.push_back({y, radius * std::sin(t), std::cos(t), height > 0 ? y / height + 0.5f : 0.5f});
     };
     for (int i = 0; i <= capRings; ++i) add(0.5f * Mathf::PI * static_cast<float>(i) / capRings, shift);
-    for (int i = 0; i <= capRings; ++i) add(0.5f * Mathf::PI * (1.0f + static_cast<float>(i) / capRings), -shift);
+    for (int i = 0; i <= capRings; ++i)
+        add(0.5f * Mathf::PI * (1.0f + static_cast<float>(i) / capRings), -shift);
     Rings(b, rs, segments);
     b.Finish("Capsule");
     return m;
@@ -298,6 +302,129 @@ Mesh Mesh::Quad(float width, float height) {
     return m;
 }
 
+Mesh Mesh::Wedge(const Vec3& size, float ridge) {
+    ridge = std::clamp(ridge, 0.0f, 1.0f);
+    Mesh m;
+    Builder b{m};
+    const Vec3 h = size * 0.5f;
+    const float rz = -h.z + ridge * size.z;  // the ridge's z
+    // Bottom.
+    const Vec3 down(0, -1, 0);
+    uint32_t q = b.Vertex({-h.x, -h.y, -h.z}, down, {0, 0});
+    b.Vertex({h.x, -h.y, -h.z}, down, {1, 0});
+    b.Vertex({h.x, -h.y, h.z}, down, {1, 1});
+    b.Vertex({-h.x, -h.y, h.z}, down, {0, 1});
+    b.Quad(q, q + 1, q + 2, q + 3, down);
+    // The two slopes, from each bottom edge up to the ridge (a slope of 0 or 1 is upright).
+    auto slope = [&](float edgeZ, const Vec3& normal) {
+        uint32_t first = b.Vertex({-h.x, -h.y, edgeZ}, normal, {0, 0});
+        b.Vertex({h.x, -h.y, edgeZ}, normal, {1, 0});
+        b.Vertex({h.x, h.y, rz}, normal, {1, 1});
+        b.Vertex({-h.x, h.y, rz}, normal, {0, 1});
+        b.Quad(first, first + 1, first + 2, first + 3, normal);
+    };
+    slope(-h.z, glm::normalize(Vec3(0, ridge * size.z, -size.y)));
+    slope(h.z, glm::normalize(Vec3(0, (1 - ridge) * size.z, size.y)));
+    // The triangular ends.
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 n(side, 0, 0);
+        const float x = side * h.x;
+        uint32_t first = b.Vertex({x, -h.y, -h.z}, n, {0, 0});
+        b.Vertex({x, -h.y, h.z}, n, {1, 0});
+        b.Vertex({x, h.y, rz}, n, {ridge, 1});
+        b.Triangle(first, first + 1, first + 2, n);
+    }
+    b.Finish("Wedge");
+    return m;
+}
+
+Mesh Mesh::RoundedBox(const Vec3& size, float radius, int segments) {
+    const Vec3 h = size * 0.5f;
+    radius = std::min(radius, std::min(h.x, std::min(h.y, h.z)));
+    if (radius <= 0) {
+        Mesh box = Box(size);
+        box.name = "RoundedBox";
+        return box;
+    }
+    segments = std::clamp(segments, 1, 64);
+    Mesh m;
+    Builder b{m};
+    const Vec3 inner = h - Vec3(radius);
+    // Where the grid lines of a face cross one of its axes: each rounded quarter in equal
+    // angles, the flat middle in one step.
+    auto stops = [&](float half) {
+        std::vector<float> out;
+        for (int i = 0; i <= segments; ++i) {
+            const float t = 0.25f * Mathf::PI * (1.0f - static_cast<float>(i) / static_cast<float>(segments));
+            out.push_back(-(half - radius) - radius * std::tan(t));
+        }
+        for (int i = 0; i <= segments; ++i) {
+            const float t = 0.25f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+            out.push_back((half - radius) + radius * std::tan(t));
+        }
+        return out;
+    };
+    const Vec3 faces[6][3] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    auto halfAlong = [&](const Vec3& axis) { return glm::dot(glm::abs(axis), h); };
+    for (const auto& f : faces) {
+        const Vec3 &n = f[0], &u = f[1], &v = f[2];
+        const std::vector<float> su = stops(halfAlong(u)), sv = stops(halfAlong(v));
+        const uint32_t first = static_cast<uint32_t>(m.positions.size());
+        for (float y : sv)
+            for (float x : su) {
+                // A point of the box's face, pushed onto the rounded surface around the
+                // inner box: flat parts stay put, edges and corners curve.
+                const Vec3 onBox = n * halfAlong(n) + u * x + v * y;
+                const Vec3 core = glm::clamp(onBox, -inner, inner);
+                const Vec3 normal = glm::normalize(onBox - core);
+                b.Vertex(core + normal * radius, normal,
+                         {x / (2 * halfAlong(u)) + 0.5f, y / (2 * halfAlong(v)) + 0.5f});
+            }
+        b.Grid(first, static_cast<int>(sv.size()), static_cast<int>(su.size()));
+    }
+    b.Finish("RoundedBox");
+    return m;
+}
+
+void Mesh::Append(const Mesh& other, const glm::mat4& transform) {
+    const Mesh* src = &other;
+    Mesh withNormals;
+    if (other.normals.size() != other.positions.size()) {
+        withNormals = other;
+        withNormals.RecalculateNormals();
+        src = &withNormals;
+    }
+    const size_t base = positions.size();
+    normals.resize(base, Vec3(0, 1, 0));
+    uvs.resize(base, Vec2(0));
+    const glm::mat3 m(transform);
+    // The cofactor matrix turns normals as the inverse transpose does, up to scale.
+    const glm::mat3 cof(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
+    const bool mirrored = glm::determinant(m) < 0;
+    for (size_t i = 0; i < src->positions.size(); ++i) {
+        positions.push_back(Vec3(transform * glm::vec4(src->positions[i], 1.0f)));
+        Vec3 n = cof * src->normals[i] * (mirrored ? -1.0f : 1.0f);
+        const float len = glm::length(n);
+        normals.push_back(len > 1e-12f ? n / len : Vec3(0, 1, 0));
+        uvs.push_back(i < src->uvs.size() && src->uvs.size() == src->positions.size() ? src->uvs[i]
+                                                                                      : Vec2(0));
+    }
+    const auto offset = static_cast<uint32_t>(base);
+    for (size_t i = 0; i + 2 < src->indices.size(); i += 3) {
+        const uint32_t a = src->indices[i] + offset, b = src->indices[i + 1] + offset,
+                       c = src->indices[i + 2] + offset;
+        if (mirrored)
+            indices.insert(indices.end(), {a, c, b});
+        else
+            indices.insert(indices.end(), {a, b, c});
+    }
+    RecalculateBounds();
+}
+
 namespace {
 struct BuiltinTable {
     // Looked up by name, never iterated for anything whose order matters.
@@ -330,6 +457,8 @@ const Mesh* Mesh::Builtin(const std::string& name) {
     return it == t.meshes.end() ? nullptr : it->second.get();
 }
 
-const std::vector<std::string>& Mesh::BuiltinNames() { return Builtins().names; }
+const std::vector<std::string>& Mesh::BuiltinNames() {
+    return Builtins().names;
+}
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Mathf.h"
+#include "engine/reflect/CodecFwd.h"
 
 namespace engine {
 
@@ -23,6 +26,7 @@ namespace engine {
 //   "cone"      base diameter 1 at y = -0.5, apex at y = +0.5
 //   "plane"     10 x 10 on XZ at y = 0, facing +Y (10 x 10 cells)
 //   "quad"      1 x 1 on XY at z = 0, facing -Z (towards a camera looking along +Z)
+// Content can also declare a mesh by its shape and size ({"box": [2, 1, 3]}); see MeshLibrary.
 // Meshes made in code fill the arrays, then call RecalculateBounds (and RecalculateNormals
 // when they have none); every change should end with MarkChanged so a backend re-uploads it.
 class Mesh {
@@ -68,10 +72,33 @@ public:
     static Mesh Cone(float radius, float height, int segments = 24);
     static Mesh Plane(float width, float depth, int cells = 10);
     static Mesh Quad(float width, float height);
+    // A prism along X over a triangle in the YZ plane, centred in its box: flat along the
+    // bottom, with its top edge (the ridge) at `ridge` of the depth from the front (-Z):
+    // 1 is a ramp rising towards +Z, 0.5 a gable roof.
+    static Mesh Wedge(const Vec3& size, float ridge = 1.0f);
+    // A box whose edges and corners are rounded with `radius` (at most half its smallest
+    // side), each quarter round made of `segments` steps.
+    static Mesh RoundedBox(const Vec3& size, float radius, int segments = 4);
+
+    // Adds another mesh's triangles moved by a transform (normals follow it; a mirroring
+    // transform keeps the faces outward). Bounds are recalculated.
+    void Append(const Mesh& other, const glm::mat4& transform);
 
 private:
     uint64_t id_;
     uint32_t version_ = 1;
+};
+
+// Mesh fields in content: a built-in name or a declared shape (MeshLibrary::FromContent).
+// Written back the way they were declared; a mesh made in code writes as null.
+template <>
+struct Codec<std::shared_ptr<const Mesh>> {
+    static bool Read(const Json& v, std::shared_ptr<const Mesh>& out, ReadContext& ctx);
+    static Json Write(const std::shared_ptr<const Mesh>& v, const WriteContext&);
+    static void Copy(const std::shared_ptr<const Mesh>& from, std::shared_ptr<const Mesh>& to,
+                     const CloneContext&) {
+        to = from;
+    }
 };
 
 }  // namespace engine

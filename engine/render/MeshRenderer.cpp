@@ -3,14 +3,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/MeshLibrary.h"
 
 namespace engine {
 
+std::string MeshRenderer::MeshName() const {
+    return mesh_ && Mesh::Builtin(mesh_->name) == mesh_.get() ? mesh_->name : std::string();
+}
+
 void MeshRenderer::SetMeshName(const std::string& name) {
-    generated_.reset();
-    meshName_ = name;
-    builtin_ = name.empty() ? nullptr : Mesh::Builtin(name);
-    if (!name.empty() && !builtin_) {
+    mesh_ = name.empty() ? nullptr : MeshLibrary::Builtin(name);
+    if (!name.empty() && !mesh_) {
         std::string known;
         for (const std::string& n : Mesh::BuiltinNames()) known += (known.empty() ? "" : ", ") + n;
         // While content is read this lands at the "mesh" field, with its file and JSON path.
@@ -21,9 +24,7 @@ void MeshRenderer::SetMeshName(const std::string& name) {
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<const engine::Mesh> mesh) {
-    generated_ = std::move(mesh);
-    meshName_.clear();
-    builtin_ = nullptr;
+    mesh_ = std::move(mesh);
 }
 
 engine::Bounds MeshRenderer::Bounds() const {
@@ -33,7 +34,7 @@ engine::Bounds MeshRenderer::Bounds() const {
 }
 
 RUBBLE_TYPE(MeshRenderer, "MeshRenderer", Renderer) {
-    type.Property("mesh", &MeshRenderer::MeshName, &MeshRenderer::SetMeshName);
+    type.Property("mesh", &MeshRenderer::MeshHandle, &MeshRenderer::SetMesh);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 // Draws a coloured outline around every renderer of its object and its children while
-// enabled (the vehicle's upgrade flash tweens its colour and width).
+// enabled. Its colour and width are plain fields, so a tween can flash it.
 class OutlineEffect : public Component {
 public:
     static void RegisterType();

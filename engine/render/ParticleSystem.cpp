@@ -94,7 +94,12 @@ void ParticleSystem::SampleShape(Vec3& position, Vec3& direction) const {
             break;
         }
         case ShapeType::Box: {
-            Vec3 u(Random::Range(-0.5f, 0.5f), Random::Range(-0.5f, 0.5f), Random::Range(-0.5f, 0.5f));
+            // One draw per statement, so every compiler takes them in the same order (z first,
+            // as the g++ builds always have).
+            const float z = Random::Range(-0.5f, 0.5f);
+            const float y = Random::Range(-0.5f, 0.5f);
+            const float x = Random::Range(-0.5f, 0.5f);
+            const Vec3 u(x, y, z);
             position = u * shape.boxSize;
             break;
         }

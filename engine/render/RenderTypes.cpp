@@ -14,6 +14,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteAsset.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/SceneTypes.h"
@@ -42,6 +43,7 @@ void RegisterRenderTypes() {
     PostProcessProfile::RegisterType();
     PostProcessVolume::RegisterType();
     Renderer::RegisterType();
+    SpriteAsset::RegisterType();
     SpriteRenderer::RegisterType();
     WorldText::RegisterType();
     RenderSystem::RegisterSystems();

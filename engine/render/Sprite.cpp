@@ -1,13 +1,17 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <map>
 #include <vector>
 
+#include "engine/content/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/ShapeSdf.h"
+#include "engine/render/SpriteAsset.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -28,129 +32,50 @@ SpriteCache& Cache() {
 const std::pair<const char*, Sprite::Shape> SHAPE_NAMES[] = {
     {"box", Sprite::Shape::Box},       {"rounded_box", Sprite::Shape::RoundedBox},
     {"circle", Sprite::Shape::Circle}, {"ring", Sprite::Shape::Ring},
-    {"coin", Sprite::Shape::Coin},     {"diamond", Sprite::Shape::Diamond},
-    {"gear", Sprite::Shape::Gear},     {"lock", Sprite::Shape::Lock},
     {"arrow", Sprite::Shape::Arrow},   {"check", Sprite::Shape::Check},
     {"cross", Sprite::Shape::Cross},   {"plus", Sprite::Shape::Plus},
     {"star", Sprite::Shape::Star},     {"triangle", Sprite::Shape::Triangle},
 };
 
-// Signed distances in the shape's square, x right and y up in -1..1; negative inside.
-float SdCircle(V2 p, V2 c, float r) {
-    return glm::length(p - c) - r;
-}
-float SdBox(V2 p, V2 c, V2 half, float radius) {
-    const V2 q = glm::abs(p - c) - half + V2(radius);
-    return glm::length(glm::max(q, V2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float SdSegment(V2 p, V2 a, V2 b, float halfWidth) {
-    const V2 pa = p - a, ba = b - a;
-    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - halfWidth;
-}
-float SdPolygon(V2 p, const std::vector<V2>& v) {
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const V2 e = v[j] - v[i], w = p - v[i];
-        const V2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-        d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-// What a shape looks like at a point: coverage distance and the grey of its detail lines.
-struct Sample {
-    float outline;  // signed distance of the silhouette
-    float detail;   // signed distance of darker detail inside it (large when none)
-    float detailGrey = 0.72f;
-};
-
-std::vector<V2> StarPoints(int points, float outer, float inner) {
-    std::vector<V2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = 3.14159265f * 0.5f + static_cast<float>(i) * 3.14159265f / static_cast<float>(points);
-        const float r = (i % 2 == 0) ? outer : inner;
-        v.emplace_back(std::cos(a) * r, std::sin(a) * r);
-    }
-    return v;
-}
-
-Sample Evaluate(Sprite::Shape shape, V2 p) {
+// The signed distance of a shape's outline at a point of its square (x right, y up, -1..1).
+float Evaluate(Sprite::Shape shape, V2 p) {
     constexpr float NONE = 1e9f;
     switch (shape) {
         case Sprite::Shape::Box:
-            return {-NONE, NONE};
+            return -NONE;
         case Sprite::Shape::RoundedBox:
-            return {SdBox(p, V2(0), V2(1), 0.5f), NONE};
+            return sdf::Box(p, V2(0), V2(1), 0.5f);
         case Sprite::Shape::Circle:
-            return {SdCircle(p, V2(0), 1), NONE};
+            return sdf::Circle(p, V2(0), 1);
         case Sprite::Shape::Ring:
-            return {std::fabs(glm::length(p) - 0.85f) - 0.15f, NONE};
-        case Sprite::Shape::Coin: {
-            const float rim = std::fabs(glm::length(p) - 0.72f) - 0.06f;
-            const float mark = SdBox(p, V2(0), V2(0.11f, 0.36f), 0.08f);
-            return {SdCircle(p, V2(0), 1), std::min(rim, mark)};
-        }
-        case Sprite::Shape::Diamond: {
-            static const std::vector<V2> gem = {
-                {-0.55f, 0.62f}, {0.55f, 0.62f}, {0.98f, 0.18f}, {0, -0.95f}, {-0.98f, 0.18f}};
-            float facets = SdSegment(p, V2(-0.98f, 0.18f), V2(0.98f, 0.18f), 0.035f);
-            facets = std::min(facets, SdSegment(p, V2(-0.3f, 0.18f), V2(0, -0.95f), 0.035f));
-            facets = std::min(facets, SdSegment(p, V2(0.3f, 0.18f), V2(0, -0.95f), 0.035f));
-            facets = std::min(facets, SdSegment(p, V2(-0.55f, 0.62f), V2(-0.3f, 0.18f), 0.035f));
-            facets = std::min(facets, SdSegment(p, V2(0.55f, 0.62f), V2(0.3f, 0.18f), 0.035f));
-            return {SdPolygon(p, gem), facets};
-        }
-        case Sprite::Shape::Gear: {
-            constexpr int TEETH = 8;
-            const float sector = 2 * 3.14159265f / TEETH;
-            float a = std::atan2(p.y, p.x);
-            a = a - sector * std::round(a / sector);
-            const V2 q = V2(std::cos(a), std::sin(a)) * glm::length(p);
-            const float body = SdCircle(p, V2(0), 0.68f);
-            const float tooth = SdBox(q, V2(0.8f, 0), V2(0.2f, 0.16f), 0.05f);
-            const float hole = -SdCircle(p, V2(0), 0.28f);
-            return {std::max(std::min(body, tooth), hole), NONE};
-        }
-        case Sprite::Shape::Lock: {
-            const float body = SdBox(p, V2(0, -0.35f), V2(0.72f, 0.58f), 0.14f);
-            float shackle = std::fabs(SdCircle(p, V2(0, 0.3f), 0.42f)) - 0.11f;
-            if (p.y < 0.3f)
-                shackle = std::min(SdSegment(p, V2(-0.42f, 0.3f), V2(-0.42f, -0.1f), 0.11f),
-                                   SdSegment(p, V2(0.42f, 0.3f), V2(0.42f, -0.1f), 0.11f));
-            const float keyhole =
-                std::min(SdCircle(p, V2(0, -0.25f), 0.13f), SdSegment(p, V2(0, -0.3f), V2(0, -0.6f), 0.06f));
-            return {std::min(body, shackle), keyhole, 0.35f};
-        }
+            return std::fabs(glm::length(p) - 0.85f) - 0.15f;
         case Sprite::Shape::Arrow: {
             static const std::vector<V2> head = {{0.05f, 0.7f}, {0.95f, 0}, {0.05f, -0.7f}};
-            return {std::min(SdBox(p, V2(-0.4f, 0), V2(0.52f, 0.2f), 0.04f), SdPolygon(p, head)), NONE};
+            return std::min(sdf::Box(p, V2(-0.4f, 0), V2(0.52f, 0.2f), 0.04f), sdf::Polygon(p, head));
         }
         case Sprite::Shape::Check:
-            return {std::min(SdSegment(p, V2(-0.72f, 0.02f), V2(-0.25f, -0.5f), 0.15f),
-                             SdSegment(p, V2(-0.25f, -0.5f), V2(0.75f, 0.62f), 0.15f)),
-                    NONE};
+            return std::min(sdf::Segment(p, V2(-0.72f, 0.02f), V2(-0.25f, -0.5f), 0.15f),
+                            sdf::Segment(p, V2(-0.25f, -0.5f), V2(0.75f, 0.62f), 0.15f));
         case Sprite::Shape::Cross:
-            return {std::min(SdSegment(p, V2(-0.7f, -0.7f), V2(0.7f, 0.7f), 0.16f),
-                             SdSegment(p, V2(-0.7f, 0.7f), V2(0.7f, -0.7f), 0.16f)),
-                    NONE};
+            return std::min(sdf::Segment(p, V2(-0.7f, -0.7f), V2(0.7f, 0.7f), 0.16f),
+                            sdf::Segment(p, V2(-0.7f, 0.7f), V2(0.7f, -0.7f), 0.16f));
         case Sprite::Shape::Plus:
-            return {
-                std::min(SdBox(p, V2(0), V2(0.85f, 0.18f), 0.04f), SdBox(p, V2(0), V2(0.18f, 0.85f), 0.04f)),
-                NONE};
+            return std::min(sdf::Box(p, V2(0), V2(0.85f, 0.18f), 0.04f),
+                            sdf::Box(p, V2(0), V2(0.18f, 0.85f), 0.04f));
         case Sprite::Shape::Star: {
-            static const std::vector<V2> star = StarPoints(5, 0.98f, 0.42f);
-            return {SdPolygon(p - V2(0, -0.08f), star), NONE};
+            static const std::vector<V2> star = sdf::StarPoints(5, 0.98f, 0.42f);
+            return sdf::Polygon(p - V2(0, -0.08f), star);
         }
         case Sprite::Shape::Triangle: {
             static const std::vector<V2> tri = {{-0.95f, -0.8f}, {0.95f, -0.8f}, {0, 0.85f}};
-            return {SdPolygon(p, tri), NONE};
+            return sdf::Polygon(p, tri);
         }
     }
-    return {NONE, NONE};
+    return NONE;
+}
+
+glm::vec4 WholeOf(const Texture& t) {
+    return {0, 0, static_cast<float>(t.Width()), static_cast<float>(t.Height())};
 }
 
 std::string Trim(const std::string& s) {
@@ -167,6 +92,14 @@ glm::vec4 Sprite::Uv() const {
     if (!texture_ || texture_->Width() == 0 || texture_->Height() == 0) return {0, 0, 1, 1};
     const float w = static_cast<float>(texture_->Width()), h = static_cast<float>(texture_->Height());
     return {rect_.x / w, rect_.y / h, (rect_.x + rect_.z) / w, (rect_.y + rect_.w) / h};
+}
+
+bool Sprite::IsImagePath(const std::string& key) {
+    if (!key.empty() && key[0] == '/') return true;
+    if (key.size() < 4) return false;
+    std::string ext = key.substr(key.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
 }
 
 bool Sprite::ShapeFromName(const std::string& name, Shape& out) {
@@ -194,14 +127,10 @@ std::unique_ptr<Sprite> Sprite::Generate(Shape shape, int pixels) {
             // anti-aliased edge inside the image.
             V2 p((static_cast<float>(col) + 0.5f) * px - 1.0f, 1.0f - (static_cast<float>(row) + 0.5f) * px);
             p *= 1.0f + px;
-            const Sample s = Evaluate(shape, p);
-            const float alpha = std::clamp(0.5f - s.outline / px, 0.0f, 1.0f);
-            const float detail = std::clamp(0.5f - s.detail / px, 0.0f, 1.0f);
-            const float grey = 1.0f + (s.detailGrey - 1.0f) * detail;
+            const float alpha = std::clamp(0.5f - Evaluate(shape, p) / px, 0.0f, 1.0f);
             uint8_t* out =
                 &rgba[(static_cast<size_t>(row) * static_cast<size_t>(n) + static_cast<size_t>(col)) * 4];
-            const auto g = static_cast<uint8_t>(std::lround(grey * 255.0f));
-            out[0] = out[1] = out[2] = g;
+            out[0] = out[1] = out[2] = 255;
             out[3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
         }
     }
@@ -220,9 +149,10 @@ const Sprite* Sprite::Register(const std::string& key, std::unique_ptr<Sprite> s
     return slot.get();
 }
 
-const Sprite* Sprite::Find(const std::string& key) {
+const Sprite* Sprite::Find(const std::string& key, bool make) {
     auto& cache = Cache().byKey;
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    if (!make) return nullptr;
 
     std::unique_ptr<Sprite> made;
     static const std::string BUILTIN = "builtin:";
@@ -250,13 +180,19 @@ const Sprite* Sprite::Find(const std::string& key) {
             return nullptr;
         }
         made = Generate(shape, pixels);
-    } else {
+    } else if (IsImagePath(key)) {
         auto texture = Texture::Find(key);  // logs its own error
-        if (texture) {
-            const glm::vec4 whole(0, 0, static_cast<float>(texture->Width()),
-                                  static_cast<float>(texture->Height()));
-            made = std::make_unique<Sprite>(std::move(texture), whole);
-        }
+        if (texture) made = std::make_unique<Sprite>(texture, WholeOf(*texture));
+    } else if (const auto* asset = Assets::Load<SpriteAsset>(key)) {
+        auto texture = asset->texture.texture ? asset->texture.texture : Texture::Find(asset->texture.path);
+        if (!texture)
+            Log::Error("Sprite \"", key, "\": its texture cannot be read");
+        else
+            made = std::make_unique<Sprite>(
+                texture, asset->rect.z > 0 && asset->rect.w > 0 ? asset->rect : WholeOf(*texture),
+                asset->border);
+    } else {
+        Log::Error("Sprite \"", key, "\": no sprite asset there (an image path ends in .png)");
     }
     if (!made) {
         cache[key] = nullptr;
@@ -279,9 +215,12 @@ const Sprite* Sprite::FindRegion(const std::string& path, const glm::vec4& rect,
     }
     glm::vec4 r = rect;
     if (r.z <= 0 || r.w <= 0) r = whole->Rect();  // no rectangle given: the whole image
-    auto made = std::make_unique<Sprite>(whole->SharedTexture(), r, border);
-    made->keyIsObjectForm_ = true;
-    return Register(key, std::move(made));
+    return RegisterObjectForm(key, std::make_unique<Sprite>(whole->SharedTexture(), r, border));
+}
+
+const Sprite* Sprite::RegisterObjectForm(const std::string& jsonKey, std::unique_ptr<Sprite> sprite) {
+    sprite->keyIsObjectForm_ = true;
+    return Register(jsonKey, std::move(sprite));
 }
 
 void Sprite::ClearCache() {
@@ -294,12 +233,54 @@ bool Codec<const Sprite*>::Read(const Json& v, const Sprite*& out, ReadContext& 
         return true;
     }
     if (v.is_string()) {
+        const std::string key = v.get<std::string>();
+        if (key.rfind("builtin:", 0) != 0 && !Sprite::IsImagePath(key)) {
+            // A sprite asset: a missing one is reported here, where it is named.
+            Object* asset = ctx.LoadAsset(key, TypeRegistry::Find(typeid(SpriteAsset)));
+            if (!asset) return false;
+            if (!dynamic_cast<SpriteAsset*>(asset)) {
+                ctx.Error("asset \"" + key + "\" is a " + codec::TypeNameOf(*asset) + ", not a SpriteAsset");
+                return false;
+            }
+        }
         // Find reports why the first time; a sprite that failed before is reported here.
         const int before = ctx.ErrorCount();
-        out = Sprite::Find(v.get<std::string>());
-        if (!out && ctx.ErrorCount() == before)
-            ctx.Error("sprite \"" + v.get<std::string>() + "\" cannot be made");
+        out = Sprite::Find(key);
+        if (!out && ctx.ErrorCount() == before) ctx.Error("sprite \"" + key + "\" cannot be made");
         return out != nullptr;
+    }
+    if (v.is_object() && v.contains("texture")) {
+        // A generated texture drawn whole (or a part of it), with an optional border.
+        const std::string key = v.dump();
+        if (const Sprite* known = Sprite::Find(key, /*make=*/false)) {
+            out = known;
+            return true;
+        }
+        TextureSource source;
+        glm::vec4 rect(0), border(0);
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            PathScope scope(ctx, it.key());
+            if (it.key() == "texture") {
+                if (!Codec<TextureSource>::Read(it.value(), source, ctx)) return false;
+            } else if (it.key() == "rect") {
+                if (!codec::ReadFloats(it.value(), &rect.x, 4, ctx, "[x, y, width, height]")) return false;
+            } else if (it.key() == "border") {
+                if (!codec::ReadFloats(it.value(), &border.x, 4, ctx, "[left, bottom, right, top]"))
+                    return false;
+            } else {
+                ctx.Error("a sprite has no \"" + it.key() + "\" (it takes texture, rect, border)");
+                return false;
+            }
+        }
+        auto texture = source.texture ? source.texture : Texture::Find(source.path);
+        if (!texture) {
+            ctx.Error("the sprite's texture cannot be read");
+            return false;
+        }
+        auto made =
+            std::make_unique<Sprite>(texture, rect.z > 0 && rect.w > 0 ? rect : WholeOf(*texture), border);
+        out = Sprite::RegisterObjectForm(key, std::move(made));
+        return true;
     }
     if (v.is_object() && v.contains("path") && v["path"].is_string()) {
         float rect[4] = {0, 0, 0, 0}, border[4] = {0, 0, 0, 0};
@@ -318,8 +299,10 @@ bool Codec<const Sprite*>::Read(const Json& v, const Sprite*& out, ReadContext& 
             ctx.Error("sprite image \"" + v["path"].get<std::string>() + "\" cannot be read");
         return out != nullptr;
     }
-    ctx.Error("expected a sprite (\"builtin:<shape>\", an image path or {\"path\": ...}), got " +
-              codec::Describe(v));
+    ctx.Error(
+        "expected a sprite (\"builtin:<shape>\", an image path, a sprite asset, {\"path\": ...} or "
+        "{\"texture\": ...}), got " +
+        codec::Describe(v));
     return false;
 }
 

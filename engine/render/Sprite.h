@@ -14,24 +14,23 @@ class Texture;
 // A region of a texture drawn by UI images, with an optional nine-slice border.
 //
 // Sprites are looked up by a key and live for the process:
-//   "builtin:<shape>" or "builtin:<shape>@<pixels>": a shape generated in white (tinted by the
-//       image colour) at that resolution, 64 pixels by default; see Shape for the names;
-//   "textures/ui/panel.png": a PNG under the content folder (or an absolute path), whole.
+//   "builtin:<shape>" or "builtin:<shape>@<pixels>": a plain shape generated in white (tinted
+//       by the image colour) at that resolution, 64 pixels by default; see Shape for the names;
+//   "textures/ui/panel.png": a PNG under the content folder (or an absolute path), whole;
+//   "data/icons/coin": a SpriteAsset, whose texture is often generated (a game's icons are
+//       drawn that way in its content, see GeneratedTexture).
 // Content may also write an object for part of a PNG or a nine-slice border:
 //   {"path": "textures/ui/atlas.png", "rect": [x, y, w, h], "border": [left, bottom, right, top]}
-// with the rectangle in pixels from the image's top-left corner.
+// with the rectangle in pixels from the image's top-left corner, or a generated texture in place:
+//   {"texture": {"shapes": {...}}, "border": [...]}.
 class Sprite {
 public:
-    // Generated shapes. Icons keep some grey detail so a tint still reads as shading.
+    // Generated plain shapes, for any interface.
     enum class Shape {
         Box = 0,         // "box": a plain white square
         RoundedBox = 1,  // "rounded_box": corners of a quarter of the size; nine-slice border
         Circle = 2,      // "circle"
         Ring = 3,        // "ring"
-        Coin = 4,        // "coin"
-        Diamond = 5,     // "diamond": a cut gem
-        Gear = 6,        // "gear"
-        Lock = 7,        // "lock"
         Arrow = 8,       // "arrow": pointing right
         Check = 9,       // "check"
         Cross = 10,      // "cross"
@@ -58,9 +57,10 @@ public:
     // texture stores its rows): (u of the left edge, v of the top edge, u right, v bottom).
     glm::vec4 Uv() const;
 
-    // The sprite for a key (see above), made on first use; null with an error line when the
-    // key names no shape or no readable image. Failures are remembered, so the error is logged once.
-    static const Sprite* Find(const std::string& key);
+    // The sprite for a key (see above), made on first use (unless `make` is false); null with
+    // an error line when the key names no shape, image or sprite asset. Failures are
+    // remembered, so the error is logged once.
+    static const Sprite* Find(const std::string& key, bool make = true);
     // Adds a sprite under a key (replacing one of the same key).
     static const Sprite* Register(const std::string& key, std::unique_ptr<Sprite> sprite);
     // Part of an image with a border, as the object form in content.
@@ -70,10 +70,15 @@ public:
     // A generated shape, `pixels` wide and tall (clamped to 4..2048).
     static std::unique_ptr<Sprite> Generate(Shape shape, int pixels);
     static bool ShapeFromName(const std::string& name, Shape& out);
+    // True for a key that names an image file (ends in .png, or is an absolute path).
+    static bool IsImagePath(const std::string& key);
     static const char* ShapeName(Shape shape);
 
     // True when Key() is the JSON text of the object form ({"path", "rect", "border"}).
     bool KeyIsObjectForm() const { return keyIsObjectForm_; }
+
+    // Adds a sprite under the JSON text of the object it was written as (its codec's use).
+    static const Sprite* RegisterObjectForm(const std::string& jsonKey, std::unique_ptr<Sprite> sprite);
 
 private:
     std::shared_ptr<const Texture> texture_;

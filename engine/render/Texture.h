@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/reflect/CodecFwd.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ public:
     // Pixel at column x, row y from the top; clear black outside the image.
     Color GetPixel(int x, int y) const;
     const std::string& Path() const { return path_; }
+    // For a generated texture, the description it was made from as JSON text (else "").
+    const std::string& Recipe() const { return recipe_; }
     // Unique per texture for the whole process (a key for GPU caches).
     uint64_t Id() const { return id_; }
 
@@ -38,11 +41,27 @@ public:
     static void ClearCache();
 
 private:
+    friend class GeneratedTexture;
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
     std::string path_;
+    std::string recipe_;
     uint64_t id_;
+};
+
+// A texture field in content: an image path, loaded when first drawn, or a generated
+// texture ({"stripes": {...}}, see GeneratedTexture), made as the field is read.
+struct TextureSource {
+    std::string path;
+    std::shared_ptr<const Texture> texture;
+};
+
+template <>
+struct Codec<TextureSource> {
+    static bool Read(const Json& v, TextureSource& out, ReadContext& ctx);
+    static Json Write(const TextureSource& v, const WriteContext&);
+    static void Copy(const TextureSource& from, TextureSource& to, const CloneContext&) { to = from; }
 };
 
 }  // namespace engine

@@ -58,8 +58,10 @@ void Analytics::DesignEvent(const std::string& eventName, const Fields& fields) 
     nlohmann::ordered_json event = NewEvent("design");
     event["event"] = eventName;
     nlohmann::ordered_json& out = event["fields"] = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : fields)
-        std::visit([&out, &name](const auto& v) { out[name] = v; }, value);
+    for (const auto& field : fields) {
+        const std::string& name = field.first;  // lambdas cannot capture structured bindings in clang 14
+        std::visit([&out, &name](const auto& v) { out[name] = v; }, field.second);
+    }
     Record(event);
 }
 
@@ -104,9 +106,19 @@ void Analytics::Append(const std::string& line) {
         if (::rename(file.c_str(), rotated.c_str()) != 0 && !writeFailed)
             Log::Warning("analytics: cannot rotate '", file.string(), "': ", std::strerror(errno));
     }
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
+    // O_NONBLOCK: a FIFO in the file's place must not stall the game (it fails with ENXIO
+    // when nobody reads it); anything but a regular file is refused.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     int err = errno;
+    if (fd >= 0) {
+        struct stat own {};
+        if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)) {
+            ::close(fd);
+            fd = -1;
+            err = EINVAL;
+        }
+    }
+    bool ok = fd >= 0;
     if (ok) {
         // One write per line: O_APPEND keeps a line whole even if another writer appends too.
         const ssize_t n = ::write(fd, line.data(), line.size());
@@ -116,7 +128,8 @@ void Analytics::Append(const std::string& line) {
     }
     // Analytics must never disturb the game: say it once, then stay quiet until it works again.
     if (!ok && !writeFailed)
-        Log::Warning("analytics: cannot write '", file.string(), "': ", std::strerror(err),
+        Log::Warning("analytics: cannot write '", file.string(),
+                     "': ", err == EINVAL ? "not a regular file" : std::strerror(err),
                      "; events are kept in memory only");
     writeFailed = !ok;
 }

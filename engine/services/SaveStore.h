@@ -24,7 +24,8 @@ public:
     // Empty path: back to DefaultDataDirectory(). The app's --save-dir sets this.
     static void SetDirectory(const std::filesystem::path& dir);
     static std::filesystem::path Directory();
-    // $XDG_DATA_HOME/rubble when that is set to an absolute path, else ~/.local/share/rubble.
+    // $XDG_DATA_HOME/<folder> when that is set to an absolute path, else
+    // ~/.local/share/<folder>; the folder is the project's "application.dataFolder".
     static std::filesystem::path DefaultDataDirectory();
 
     // False, with an error line, when the document could not be written durably.
@@ -33,8 +34,20 @@ public:
     static std::optional<nlohmann::json> Load(const std::string& key);
     static bool Has(const std::string& key);
     static void Delete(const std::string& key);
+    // Keeps the stored copy of a key aside as "<file>.unreadable-<n>" before anything can
+    // overwrite it (a reader that could not use all of it); its path, empty when none.
+    static std::filesystem::path KeepAside(const std::string& key);
     // Deletes every saved key in the directory; other files there stay.
     static void DeleteAll();
+
+    // Makes `dir` ready for saves: made when missing (with its parents only when
+    // createParents; otherwise its parent must exist, which catches a drive that is not
+    // mounted), a folder, and writable (a probe file is made and removed). False with the
+    // reason otherwise.
+    static bool PrepareDirectory(const std::filesystem::path& dir, bool createParents, std::string& problem);
+    // True when `file` can be written: not a folder or a special file, in a folder that
+    // exists and takes new files. Creates nothing that stays.
+    static bool CheckWritableFile(const std::filesystem::path& file, std::string& problem);
 
     // The file name of a key ("Player%20Data.json"); empty for an empty or over-long key.
     static std::string FileNameFor(const std::string& key);

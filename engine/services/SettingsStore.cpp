@@ -91,7 +91,12 @@ void SettingsStore::DeleteAll() {
 
 bool SettingsStore::Save() {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, v] : Values()) std::visit([&doc, &key](const auto& x) { doc[key] = x; }, v);
+    // Plain names, not structured bindings: lambdas may not capture those before C++20's
+    // relaxation that clang 14 does not have.
+    for (const auto& entry : Values()) {
+        const std::string& key = entry.first;
+        std::visit([&doc, &key](const auto& x) { doc[key] = x; }, entry.second);
+    }
     return DocumentFile::Write(FilePath(), doc, WHAT);
 }
 

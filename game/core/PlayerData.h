@@ -13,6 +13,7 @@ namespace game {
 
 class MapData;
 class UpgradeData;
+class VehicleCategory;
 class VehicleData;
 
 // Everything kept between runs. One object serves the whole process (DataManager holds it);
@@ -83,20 +84,25 @@ public:
     // vehicle changes nothing.
     void SaveVehicleUpgrade(const VehicleData* vehicleData, const UpgradeData* upgradeData, int level);
 
-    // Writes every field under SAVE_KEY.
+    // Writes every field under SAVE_KEY. A progress that is not finite is never written: it
+    // is reported and stored as 0 (or 1 for +infinity).
     void Save();
-    // Replaces the fields with the stored ones when there is a save; otherwise, or when the
-    // stored save cannot be used, every field stays as it was.
+    // Replaces the fields with the stored ones when there is a save; otherwise every field
+    // stays as it was. A stored save that cannot all be used is kept aside first (see FromJson).
     void Load();
     // The state of a new game, saved. A tool for the designers.
     void Reset();
 
     // The saved document: every field of this class by name, records as objects.
     nlohmann::json ToJson() const;
-    // Takes the fields of a saved document, all or none: a document with any unreadable
-    // field leaves this object untouched (error lines say why). Fields missing from the
-    // document keep their values; unknown ones are ignored with a warning.
-    bool FromJson(const nlohmann::json& doc);
+    // Takes every readable value of a saved document. An unreadable one keeps its current
+    // value (a record keeps the current record of the same name, or is left out when there
+    // is none), with one error line naming it. Fields missing from the document keep their
+    // values; unknown ones are ignored with a warning. Then the ranges hold: progress within
+    // 0..1, one record per name (duplicates merged, keeping the most earned), upgrade levels
+    // from 1 to what the catalogue's upgrade offers (when a catalogue is given), and
+    // vehicleIndex naming a record. False when any value was unreadable or out of range.
+    bool FromJson(const nlohmann::json& doc, const VehicleCategory* catalogue = nullptr);
 
 private:
     VehicleSaveInfo* FindVehicle(const std::string& vehicleName);

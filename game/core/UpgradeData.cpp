@@ -32,7 +32,7 @@ namespace engine {
 bool Codec<game::UpgradeData::Type>::Read(const Json& v, game::UpgradeData::Type& out, ReadContext& ctx) {
     if (!v.is_array()) {
         long long bits = 0;
-        if (!codec::ReadEnum(v, typeid(game::UpgradeData::Type), bits, ctx)) return false;
+        if (!codec::ReadEnum(v, typeid(game::UpgradeData::Type), bits, ctx, /*flags=*/true)) return false;
         out = static_cast<game::UpgradeData::Type>(bits);
         return true;
     }

@@ -11,8 +11,8 @@ class OutlineEffect;
 namespace game {
 
 // Moves the width of the outline effect on its object between an in and an out value,
-// switching the effect on for every request and off when the out tween ends. Runs on game
-// time (a paused game freezes the outline).
+// switching the effect on for every request and off when the out tween ends (the vehicle's
+// upgrade flash). Runs on game time (a paused game freezes the outline).
 class TweenOutlineWidth : public TweenMember<TweenOutlineWidth> {
 public:
     static void RegisterType();

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "engine/core/ProjectSettings.h"
+#include "engine/physics/Physics.h"
 
 namespace game {
 
 namespace {
 constexpr float DEG2RAD = 0.017453292f;
 
+// The gravity in force, so a launch follows the same arc the bodies fly.
 float Gravity() {
-    return engine::ProjectSettings::Get().gravity.y;
+    return engine::Physics::Gravity().y;
 }
 }  // namespace
 

@@ -268,18 +268,11 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     // Sky, fog and ambient follow the camera's background colour, so one designer colour
     // sets the mood of the whole picture.
     const Vec3 bg = Rgb(view.background);
-    e.skyTop = bg;
-    e.skyHorizon = Rgb(SkyHorizon(view.background));
-    e.skyGround = Mix(e.skyHorizon, Vec3(0.55f, 0.52f, 0.48f), 0.5f);
-    e.ambientSky = Mix(bg, Vec3(1), 0.5f) * 0.5f;
-    e.ambientGround = Mix(Vec3(0.46f, 0.41f, 0.36f), bg, 0.2f) * 0.5f;
+    SetLighting(e, view.background, Vec3(-0.3f, -1.0f, 0.4f), Color::Black());
     const float far = view.camera->farClip;
     e.fogRange = Vec2(std::min(45.0f, far * 0.25f), std::clamp(far * 0.5f, 100.0f, 500.0f));
     e.fogRange.y = std::max(e.fogRange.y, e.fogRange.x + 1.0f);
     e.fogMax = 0.85f;
-    e.sunColor = Vec3(0);
-    e.sunDirection = glm::normalize(Vec3(0.3f, 1.0f, -0.4f));
-    e.sunForward = -e.sunDirection;
     if (view.sun) {
         e.sunForward = glm::normalize(view.sun->GetTransform().Rotation() * Vec3(0, 0, 1));
         e.sunDirection = -e.sunForward;
@@ -364,27 +357,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
                     ++stats_.culledMeshes;
                     break;
                 }
-                GlInstance inst;
-                inst.model = r->GetTransform().LocalToWorldMatrix();
-                Color c;
-                float offset;
-                if (r->HasPropertyBlock()) {
-                    c = r->ResolvedColor(ColorName());
-                    offset = r->ResolvedFloat(OffsetName());
-                } else if (m) {
-                    c = m->color;
-                    offset = m->floats.empty() ? 0.0f : m->GetFloat(OffsetName());
-                } else {
-                    c = Color::White();
-                    offset = 0;
-                }
-                inst.color = glm::vec4(c.r, c.g, c.b, c.a);
-                inst.params = glm::vec4(offset, r->receiveShadows ? 1.0f : 0.0f, 0, 0);
-                const int queue = m ? m->renderQueue : Material::QUEUE_OPAQUE;
-                if (transparent)
-                    batcher_.AddTransparent(mesh, m, queue, glm::length(b.center - e.eye), inst);
-                else
-                    batcher_.AddOpaque(mesh, m, queue, inst);
+                AddMeshInstance(*mr, b);
                 ++stats_.meshInstances;
                 break;
             }
@@ -482,6 +455,131 @@ void GlRenderBackend::Gather(const RenderView& view) {
     stats_.pointLights = e.pointCount;
 }
 
+void GlRenderBackend::AddMeshInstance(const MeshRenderer& r, const Bounds& bounds) {
+    const Material* m = r.SharedMaterial();
+    GlInstance inst;
+    inst.model = r.GetTransform().LocalToWorldMatrix();
+    Color c;
+    float offset;
+    if (r.HasPropertyBlock()) {
+        c = r.ResolvedColor(ColorName());
+        offset = r.ResolvedFloat(OffsetName());
+    } else if (m) {
+        c = m->color;
+        offset = m->floats.empty() ? 0.0f : m->GetFloat(OffsetName());
+    } else {
+        c = Color::White();
+        offset = 0;
+    }
+    inst.color = glm::vec4(c.r, c.g, c.b, c.a);
+    inst.params = glm::vec4(offset, r.receiveShadows ? 1.0f : 0.0f, 0, 0);
+    const int queue = m ? m->renderQueue : Material::QUEUE_OPAQUE;
+    if (m && m->IsTransparent())
+        batcher_.AddTransparent(r.SharedMesh(), m, queue, glm::length(bounds.center - env_->eye), inst);
+    else
+        batcher_.AddOpaque(r.SharedMesh(), m, queue, inst);
+}
+
+void GlRenderBackend::SetLighting(Environment& e, const Color& sky, const Vec3& sunForward,
+                                  const Color& sun) {
+    // Sky, fog and ambient follow one colour, so a designer's colour sets the whole mood.
+    const Vec3 bg = Rgb(sky);
+    e.skyTop = bg;
+    e.skyHorizon = Rgb(SkyHorizon(sky));
+    e.skyGround = Mix(e.skyHorizon, Vec3(0.55f, 0.52f, 0.48f), 0.5f);
+    e.ambientSky = Mix(bg, Vec3(1), 0.5f) * 0.5f;
+    e.ambientGround = Mix(Vec3(0.46f, 0.41f, 0.36f), bg, 0.2f) * 0.5f;
+    e.sunForward = glm::length(sunForward) > 1e-6f ? glm::normalize(sunForward) : Vec3(0, -1, 0);
+    e.sunDirection = -e.sunForward;
+    e.sunColor = Rgb(sun);
+}
+
+std::shared_ptr<const Texture> GlRenderBackend::RenderPicture(const PictureView& pv) {
+    const int w = std::max(1, pv.width), h = std::max(1, pv.height);
+    auto clear = [&] { return std::make_shared<Texture>(w, h, std::vector<uint8_t>()); };
+    if (!ok_) return clear();
+    // A picture is drawn between frames: the frame's lights, batches and counts are put back.
+    const Environment savedEnv = *env_;
+    const FrameStats savedStats = stats_;
+    GlFramebuffer::Desc desc;
+    desc.width = w;
+    desc.height = h;
+    desc.colorFormat = GL_RGBA8;
+    desc.depth = true;
+    desc.samples = std::min(4, maxSamples_) >= 2 ? std::min(4, maxSamples_) : 0;
+    if (!pictureScene_.Ensure(desc) && desc.samples > 0) {
+        desc.samples = 0;
+        pictureScene_.Ensure(desc);
+    }
+    GlFramebuffer::Desc flat = desc;
+    flat.samples = 0;
+    flat.depth = false;
+    if (!pictureScene_.Valid() || !picture_.Ensure(flat)) return clear();
+
+    Environment& e = *env_;
+    e.viewProj = pv.projection * pv.view;
+    e.inverseViewProj = glm::inverse(e.viewProj);
+    e.eye = pv.eye;
+    SetLighting(e, pv.sky, pv.sunForward, pv.sunColor);
+    e.sunColor *= 0.7f;  // as a sun of intensity 1 in the scene
+    e.fogRange = Vec2(1e8f, 2e8f);
+    e.fogMax = 0;
+    e.shadows = false;
+    e.pointCount = 0;
+    e.viewport = Vec2(static_cast<float>(w), static_cast<float>(h));
+
+    batcher_.Clear();
+    for (const MeshRenderer* mr : pv.meshes)
+        if (mr && mr->SharedMesh()) AddMeshInstance(*mr, mr->Bounds());
+    batcher_.Finish();
+
+    pictureScene_.Bind();
+    // Cleared premultiplied, so the edges antialiasing mixes with it stay true when the
+    // picture is read back with plain alpha.
+    const Color bg = pv.background;
+    glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    UploadInstances(instanceBuffer_, batcher_.Instances());
+    DrawMeshBatches(batcher_.OpaqueBatches(), false);
+    DrawMeshBatches(batcher_.TransparentBatches(), true);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    if (pictureScene_.Samples() > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureScene_.Fbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.Fbo());
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    const GlFramebuffer& source = pictureScene_.Samples() > 0 ? picture_ : pictureScene_;
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h)), rgba(bottomUp.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.Fbo());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* from = bottomUp.data() + static_cast<size_t>(h - 1 - y) * row;
+        uint8_t* to = rgba.data() + static_cast<size_t>(y) * row;
+        for (size_t x = 0; x < row; x += 4) {
+            const int a = from[x + 3];
+            for (int c = 0; c < 3; ++c)
+                to[x + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, (from[x + c] * 255 + a / 2) / a));
+            to[x + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    *env_ = savedEnv;
+    stats_ = savedStats;
+    stats_.drawCalls +=
+        static_cast<int>(batcher_.OpaqueBatches().size() + batcher_.TransparentBatches().size());
+    batcher_.Clear();
+    return std::make_shared<Texture>(w, h, std::move(rgba));
+}
+
 void GlRenderBackend::UploadInstances(GLuint buffer, const std::vector<GlInstance>& instances) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     // Orphan last frame's storage rather than wait for the GPU to finish with it.
@@ -564,7 +662,7 @@ void GlRenderBackend::DrawSky() {
 }
 
 GLuint GlRenderBackend::MaterialTexture(const Material* material) {
-    if (!material || material->texture.empty()) return whiteTexture_;
+    if (!material) return whiteTexture_;
     std::shared_ptr<const Texture> t = material->MainTexture();
     return textures_.Get(t.get(), frame_, whiteTexture_);
 }

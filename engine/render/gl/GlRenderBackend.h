@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Mathf.h"
 #include "engine/render/RenderBackend.h"
@@ -23,6 +24,7 @@
 namespace engine {
 
 class Material;
+class MeshRenderer;
 class Texture;
 
 // The OpenGL 3.3 core backend: a forward renderer for the low-poly look.
@@ -41,22 +43,22 @@ class Texture;
 class GlRenderBackend : public RenderBackend {
 public:
     struct FrameStats {
-        int drawCalls = 0;        // every glDraw* call of the frame
-        int meshBatches = 0;      // instanced mesh draws in the camera pass
-        int meshInstances = 0;    // mesh renderers drawn by the camera
-        int culledMeshes = 0;     // mesh renderers outside the view
+        int drawCalls = 0;      // every glDraw* call of the frame
+        int meshBatches = 0;    // instanced mesh draws in the camera pass
+        int meshInstances = 0;  // mesh renderers drawn by the camera
+        int culledMeshes = 0;   // mesh renderers outside the view
         int shadowDraws = 0;
         int shadowCasters = 0;
         int lines = 0;
         int sprites = 0;
         int texts = 0;
         int particles = 0;
-        int outlines = 0;         // outlined mesh renderers
-        int overlayDraws = 0;     // UI draws
+        int outlines = 0;      // outlined mesh renderers
+        int overlayDraws = 0;  // UI draws
         int pointLights = 0;
         bool shadows = false;
         int shadowResolution = 0;
-        int samples = 0;          // multisampling of the scene target (0: off)
+        int samples = 0;  // multisampling of the scene target (0: off)
         bool postProcessing = false;
         int width = 0, height = 0;              // the scene target
         int outputWidth = 0, outputHeight = 0;  // the screen
@@ -74,9 +76,13 @@ public:
     void DrawScene(const RenderView& view) override;
     void EndFrame() override;
     bool Screenshot(const std::string& pngPath) override;
+    // Draws the meshes into an offscreen target of the picture's own (multisampled where the
+    // driver can), then reads it back into the texture.
+    std::shared_ptr<const Texture> RenderPicture(const PictureView& view) override;
 
     // UI triangles over the scene, between DrawScene and EndFrame.
-    void DrawOverlay(const std::vector<GlOverlay::Vertex>& vertices, const std::vector<GlOverlay::Command>& commands);
+    void DrawOverlay(const std::vector<GlOverlay::Vertex>& vertices,
+                     const std::vector<GlOverlay::Command>& commands);
     // The finished frame: RGBA, top row first. False before the first frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
@@ -96,6 +102,8 @@ private:
     struct Environment;
     void SetupTargets(const RenderView& view);
     void Gather(const RenderView& view);
+    void AddMeshInstance(const MeshRenderer& renderer, const Bounds& bounds);
+    static void SetLighting(Environment& e, const Color& sky, const Vec3& sunForward, const Color& sun);
     void DrawShadows();
     void DrawSky();
     void DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch>& batches, bool transparent);
@@ -126,9 +134,11 @@ private:
     GlMeshCache meshes_;
     GlTextureCache textures_;
     GlShadowMap shadowMap_;
-    GlFramebuffer scene_;    // maybe multisampled
-    GlFramebuffer resolve_;  // single-sampled copy of a multisampled scene
-    GlFramebuffer output_;   // the finished frame at screen size
+    GlFramebuffer scene_;         // maybe multisampled
+    GlFramebuffer resolve_;       // single-sampled copy of a multisampled scene
+    GlFramebuffer output_;        // the finished frame at screen size
+    GlFramebuffer pictureScene_;  // pictures of objects (maybe multisampled)
+    GlFramebuffer picture_;       // ... resolved for reading back
 
     GLuint whiteTexture_ = 0;
     GLuint worldSampler_ = 0;

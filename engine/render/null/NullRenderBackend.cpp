@@ -61,12 +61,20 @@ void NullRenderBackend::DrawScene(const RenderView& view) {
         if (h->highlighted) ++stats_.highlights;
 }
 
-void NullRenderBackend::EndFrame() { ++framesEnded_; }
+void NullRenderBackend::EndFrame() {
+    ++framesEnded_;
+}
 
 bool NullRenderBackend::Screenshot(const std::string& pngPath) {
     ++screenshots_;
     Log::Warning("Screenshot \"", pngPath, "\" not written: the null render backend draws no pixels");
     return false;
+}
+
+std::shared_ptr<const Texture> NullRenderBackend::RenderPicture(const PictureView& view) {
+    ++pictures_;
+    pictureMeshes_ = static_cast<int>(view.meshes.size());
+    return RenderBackend::RenderPicture(view);
 }
 
 }  // namespace engine

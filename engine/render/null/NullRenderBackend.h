@@ -13,8 +13,8 @@ class NullRenderBackend : public RenderBackend {
 public:
     struct FrameStats {
         bool hasCamera = false;
-        int meshes = 0;         // mesh renderers with a mesh inside the view
-        int culledMeshes = 0;   // ... outside it
+        int meshes = 0;        // mesh renderers with a mesh inside the view
+        int culledMeshes = 0;  // ... outside it
         int sprites = 0;
         int lines = 0;
         int texts = 0;
@@ -34,10 +34,15 @@ public:
     void EndFrame() override;
     // There are no pixels: always false, with a warning.
     bool Screenshot(const std::string& pngPath) override;
+    // A clear texture of the picture's size; the request is counted.
+    std::shared_ptr<const Texture> RenderPicture(const PictureView& view) override;
 
     int FramesBegun() const { return framesBegun_; }
     int FramesEnded() const { return framesEnded_; }
     int ScreenshotRequests() const { return screenshots_; }
+    int PictureRequests() const { return pictures_; }
+    // The meshes of the last picture asked for.
+    int LastPictureMeshes() const { return pictureMeshes_; }
     // The frame drawn last (reset at BeginFrame).
     const FrameStats& LastFrame() const { return stats_; }
 
@@ -46,6 +51,8 @@ private:
     int framesBegun_ = 0;
     int framesEnded_ = 0;
     int screenshots_ = 0;
+    int pictures_ = 0;
+    int pictureMeshes_ = 0;
 };
 
 }  // namespace engine

@@ -70,7 +70,7 @@ const ErrorCase CASES[] = {
     // A number too large for a double is an error of the file with its place, not an end.
     {"data/overflow", Load::Asset, nullptr, "number overflow parsing '1e999' (at line 2, column 20)", 1},
     {"templates/too_large", Load::Template, "/components/0/level",
-     "whole number 1000000000000.0 is outside -2147483648..2147483647", 1},
+     "expected a whole number from -2147483648 to 2147483647, got 1000000000000.0", 1},
     {"templates/missing_scene", Load::Template, "/components/0/scene", "no scene at \"scenes/not_there\"", 1},
     {"scenes/broken", Load::Scene, "/objects/1/components/0/level", "expected a whole number, got 1.5", 1},
     {"resources/SYS Broken", Load::Template, "/components/0/level", "expected a whole number, got true", 1},

@@ -71,3 +71,21 @@ TEST(RandomTest, ShapesStayInsideTheirBounds) {
         EXPECT_NEAR(glm::length(Random::Rotation()), 1.0f, 1e-5f);
     }
 }
+
+// A vector's components are drawn in a fixed order, whatever the compiler does with the order
+// of a call's arguments (g++ and clang differ), so one seed gives one game in every build.
+TEST(Random, VectorsDrawTheirComponentsInOneOrderInEveryBuild) {
+    int checked = 0;
+    for (uint64_t seed = 1; seed < 50 && checked < 5; ++seed) {
+        Random::Seed(seed);
+        const float first = Random::Range(-1.f, 1.f), second = Random::Range(-1.f, 1.f),
+                    third = Random::Range(-1.f, 1.f);
+        if (first * first + second * second + third * third > 1.0f) continue;  // the first try is taken
+        Random::Seed(seed);
+        EXPECT_EQ(Random::InsideUnitSphere(), glm::vec3(third, second, first)) << seed;
+        Random::Seed(seed);
+        EXPECT_EQ(Random::InsideUnitCircle(), glm::vec2(second, first)) << seed;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}

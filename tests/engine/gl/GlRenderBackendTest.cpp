@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/content/TreeBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/render/GeneratedTexture.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/OutlineEffect.h"
@@ -185,6 +187,47 @@ TEST_F(GlRenderBackendTest, ScrollingOffsetMovesTheTexture) {
     const Color after = At(Render(), *cam, probe);
     EXPECT_GT(std::fabs(before.r - after.r), 0.6f) << before.r << " -> " << after.r;
     EXPECT_GT(std::fabs(before.b - after.b), 0.6f) << before.b << " -> " << after.b;
+}
+
+TEST_F(GlRenderBackendTest, ALitScrollingMaterialMovesAGeneratedTrackTextureByItsOwnOffset) {
+    // Red and blue bands made in code (no image file), on a lit track material: shifting the
+    // material's own "_Offset" by a quarter of the texture swaps the bands under a probe.
+    QualitySettings::SetQualityLevel(1);
+    auto bands = GeneratedTexture::Stripes(4, 64, 2, Color(0.9f, 0.1f, 0.1f), Color(0.1f, 0.1f, 0.9f));
+    ASSERT_NE(bands, nullptr);
+    auto track = MakeMaterial(Color(1, 1, 1), Material::Shader::Scrolling);
+    track->SetMainTexture(bands);
+    track->SetFloat(Material::OFFSET, 0.0f);
+    Camera* cam = AddCamera(Vec3(0, 0, -2), Vec3(0));
+    AddSun(Vec3(50, 0, 0), false);
+    AddMesh("quad", Vec3(0), Vec3(1.5f), track.get(), "Track");
+    const Vec3 probe(0, -0.75f * 0.75f, 0);  // an eighth of the way up the quad
+    const Color before = At(Render(), *cam, probe);
+    track->SetFloat(Material::OFFSET, 0.25f);
+    const Color after = At(Render(), *cam, probe);
+    EXPECT_GT(before.b, 2 * before.r) << "blue first: " << before.r << ", " << before.b;
+    EXPECT_GT(after.r, 2 * after.b) << "red after: " << after.r << ", " << after.b;
+    EXPECT_GT(gltest::Luma(after), 0.1f) << "lit, not black";
+}
+
+TEST_F(GlRenderBackendTest, EqualMeshesAndMaterialsWrittenInContentGoOutInOneDraw) {
+    // Four crates, each declaring its own box and colour in place: one mesh, one material.
+    QualitySettings::SetQualityLevel(1);
+    Camera* cam = AddCamera(Vec3(0, 2, -8), Vec3(0));
+    const Json scene = Json::parse(R"({"objects": [
+        {"name": "A", "position": [-3, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1, 1, 1]}, "sharedMaterial": "#D03020"}]},
+        {"name": "B", "position": [-1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1.0, 1, 1]}, "sharedMaterial": {"color": "#D03020"}}]},
+        {"name": "C", "position": [1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1, 1, 1]}, "sharedMaterial": "#D03020"}]},
+        {"name": "D", "position": [3, 0, 0], "components": [{"type": "MeshRenderer", "mesh": {"box": [1, 1, 1]}, "sharedMaterial": {"color": "#D03020", "name": "Brick"}}]}]})");
+    TreeBuilder builder;
+    auto roots = builder.BuildScene(scene, "scenes/crates.json");
+    ASSERT_TRUE(builder.Finish());
+    for (SceneObject* r : roots) rt_->Attach(r, nullptr);
+    const Picture img = Render();
+    EXPECT_EQ(backend_->LastFrame().meshInstances, 4);
+    EXPECT_EQ(backend_->LastFrame().meshBatches, 1);
+    const Color c = At(img, *cam, Vec3(1, 0, -0.5f));
+    EXPECT_GT(c.r, 2 * std::max(c.g, c.b));
 }
 
 TEST_F(GlRenderBackendTest, ShadowsFallOnlyAtQualityLevelsThatDrawThem) {

@@ -364,6 +364,25 @@ TEST_F(TriggerTest, RestingContactEntersOnce) {
     EXPECT_EQ(l->collisions[0].collider->Owner().name, "Ground");
 }
 
+TEST_F(TriggerTest, ASleepingContactLastsUntilTheBodiesPart) {
+    Box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40), Body::None);
+    SceneObject* crate = Box("Crate", Vec3(0, 0.6f, 0), Vec3(1), Body::Dynamic);
+    auto* rb = crate->GetComponent<RigidBody>();
+    ContactLog* l = Listen(crate);
+    Steps(300);
+    ASSERT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(World().TrackedPairCount(), 1u) << "asleep on the ground, still touching it";
+    EXPECT_EQ(l->collisions.size(), 1u);
+
+    // Thrown up, it leaves the ground; coming down it touches it again, once.
+    rb->SetVelocity(Vec3(0, 4, 0));
+    Steps(10);
+    EXPECT_EQ(World().TrackedPairCount(), 0u);
+    Steps(100);
+    ASSERT_EQ(l->collisions.size(), 2u);
+    EXPECT_LT(l->collisions[1].relativeVelocity.y, -2.0f);
+}
+
 TEST_F(TriggerTest, BodyObjectHearsEventsOfItsChildColliders) {
     // A vehicle: the body on the root, the solid hull on a child.
     SceneObject* vehicle = SceneObject::Create("Vehicle");

@@ -11,6 +11,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/services/DocumentFile.h"
 
 namespace services_test {
@@ -164,6 +165,8 @@ TEST_F(SaveStoreTest, DeleteAndDeleteAllRemoveOnlySaves) {
     WriteBytes(data / "notes.txt", "mine");
     WriteBytes(data / "old.json.corrupt-1", "kept for inspection");
     WriteBytes(data / "orphan.json.tmp", "left by a crash");
+    WriteBytes(data / "orphan.json.tmp-4242-7", "left by a crash of a newer version");
+    WriteBytes(data / "one.json.unreadable-1", "kept for inspection too");
 
     LogCapture cap;
     SaveStore::Delete("one");
@@ -177,7 +180,7 @@ TEST_F(SaveStoreTest, DeleteAndDeleteAllRemoveOnlySaves) {
     EXPECT_FALSE(SaveStore::Has("three"));
     EXPECT_TRUE(cap.Errors().empty());
     EXPECT_EQ(Names(data), (std::vector<std::string>{"analytics.jsonl", "notes.txt", "old.json.corrupt-1",
-                                                     "settings.store.json"}));
+                                                     "one.json.unreadable-1", "settings.store.json"}));
     engine::SettingsStore::Reset();
     EXPECT_EQ(engine::SettingsStore::GetInt("volume"), 7);
 }
@@ -469,6 +472,41 @@ TEST_F(SaveStoreTest, KillDuringSavesNeverLosesTheLastCompletedSave) {
         EXPECT_EQ(*older, SequenceDoc(o));
         EXPECT_TRUE(cap.Errors().empty());
     }
+}
+
+}  // namespace
+}  // namespace services_test
+
+namespace services_test {
+namespace {
+
+// The folder's name and the header's magic belong to the project; saves made under the
+// default magic still load after a project picks its own.
+TEST_F(SaveStoreTest, TheProjectNamesTheFolderAndTheMagicAndOldSavesStillLoad) {
+    ASSERT_TRUE(SaveStore::Save("slot", json{{"n", 1}}));  // the default magic
+    EXPECT_EQ(ReadBytes(SaveStore::PathFor("slot")).rfind("#rubble-doc 1 ", 0), 0u);
+    auto& app = engine::ProjectSettings::Get().application;
+    const auto before = app;
+    app.saveMagic = "#smash-save";
+    app.dataFolder = "smash";
+    LogCapture cap;
+    EXPECT_EQ(SaveStore::Load("slot"), (json{{"n", 1}}));
+    ASSERT_TRUE(SaveStore::Save("slot", json{{"n", 2}}));
+    EXPECT_EQ(ReadBytes(SaveStore::PathFor("slot")).rfind("#smash-save 1 ", 0), 0u);
+    EXPECT_EQ(SaveStore::Load("slot"), (json{{"n", 2}}));
+    // Another project's magic is not ours.
+    WriteBytes(SaveStore::PathFor("other"), DocumentFile::Encode("{}", "#other-doc"));
+    EXPECT_EQ(SaveStore::Load("other"), std::nullopt);
+    EXPECT_EQ(cap.Errors().size(), 1u);
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string oldHome = home ? home : "", oldXdg = xdg ? xdg : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(SaveStore::DefaultDataDirectory(), fs::path("/home/p/.local/share/smash"));
+    if (home) ::setenv("HOME", oldHome.c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    app = before;
 }
 
 }  // namespace

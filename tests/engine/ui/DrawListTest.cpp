@@ -180,13 +180,13 @@ TEST_F(DrawListTest, RegisteredFieldsReadContentValues) {
     const TypeInfo* t = TypeRegistry::Of(*img);
     ASSERT_NE(t, nullptr);
     void* self = t->Self(img);
-    const std::pair<const char*, Json> values[] = {{"sprite", "builtin:gear@32"},
+    const std::pair<const char*, Json> values[] = {{"sprite", "builtin:star@32"},
                                                    {"imageType", "Filled"},
                                                    {"fillMethod", "Radial360"},
                                                    {"fillAmount", 2.0},
                                                    {"color", "#00FF00"}};
     for (const auto& [name, value] : values) EXPECT_TRUE(t->FindField(name)->read(self, value, ctx)) << name;
-    EXPECT_EQ(img->sprite, Sprite::Find("builtin:gear@32"));
+    EXPECT_EQ(img->sprite, Sprite::Find("builtin:star@32"));
     EXPECT_EQ(img->type, Image::Type::Filled);
     EXPECT_EQ(img->fillMethod, Image::FillMethod::Radial360);
     EXPECT_FLOAT_EQ(img->fillAmount, 1);  // clamped by its setter

@@ -45,10 +45,6 @@ TEST(SpriteTest, BuiltinShapesAreGeneratedByName) {
         {"builtin:rounded_box", 64, {{0.5f, 0.5f}, {0.5f, 0.02f}}, {{0.01f, 0.01f}}},
         {"builtin:circle@128", 128, {{0.5f, 0.5f}}, {{0.05f, 0.05f}, {0.95f, 0.95f}}},
         {"builtin:ring", 64, {{0.5f, 0.04f}}, {{0.5f, 0.5f}, {0.02f, 0.02f}}},
-        {"builtin:coin@32", 32, {{0.5f, 0.5f}}, {{0.02f, 0.98f}}},
-        {"builtin:diamond", 64, {{0.5f, 0.5f}}, {{0.05f, 0.95f}, {0.05f, 0.05f}}},
-        {"builtin:gear", 64, {{0.5f, 0.8f}}, {{0.5f, 0.5f}, {0.02f, 0.02f}}},
-        {"builtin:lock", 64, {{0.5f, 0.2f}}, {{0.5f, 0.75f}}},
         {"builtin:arrow", 64, {{0.9f, 0.5f}, {0.2f, 0.5f}}, {{0.2f, 0.9f}}},
         {"builtin:check", 64, {{0.375f, 0.25f}}, {{0.1f, 0.9f}}},
         {"builtin:cross", 64, {{0.5f, 0.5f}, {0.2f, 0.2f}}, {{0.5f, 0.95f}}},
@@ -115,9 +111,9 @@ TEST(SpriteTest, RegionsAndContentCodec) {
         const Template* LoadTemplate(const std::string&) override { return nullptr; }
     } ctx;
     const Sprite* read = nullptr;
-    EXPECT_TRUE(Codec<const Sprite*>::Read(Json("builtin:coin"), read, ctx));
-    EXPECT_EQ(read, Sprite::Find("builtin:coin"));
-    EXPECT_EQ(Codec<const Sprite*>::Write(read, WriteContext()), Json("builtin:coin"));
+    EXPECT_TRUE(Codec<const Sprite*>::Read(Json("builtin:star"), read, ctx));
+    EXPECT_EQ(read, Sprite::Find("builtin:star"));
+    EXPECT_EQ(Codec<const Sprite*>::Write(read, WriteContext()), Json("builtin:star"));
     EXPECT_TRUE(Codec<const Sprite*>::Read(Json(nullptr), read, ctx));
     EXPECT_EQ(read, nullptr);
     {

@@ -54,7 +54,7 @@ TEST_F(ContentCheck, EveryLoadingProblemIsReportedAtItsPlaceAndFailsTheCheck) {
          "no built-in mesh named \"cubee\""},
         {"templates/bad_ref.json", "/components/0/sharedMaterial", "data/materials/none"},
         {"templates/bad_value.json", "/components/0/size", "expected an array of 3 numbers"},
-        {"templates/bad_value.json", "/components/1/mass", "is too large"},
+        {"templates/bad_value.json", "/components/1/mass", "number 1e+300 is out of range"},
         // A setter's own check (a radius must not be negative) lands at the field too.
         {"templates/bad_value.json", "/components/2/radius",
          "SphereCollider on \"Crate\": radius -1 refused"},

@@ -2,12 +2,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/DocumentFile.h"
 #include "engine/services/SaveStore.h"
 #include "game/core/DataManager.h"
 #include "game/core/EventBus.h"
@@ -266,7 +273,31 @@ TEST_F(PlayerDataTest, LoadReplacesTheFieldsOfTheSameObject) {
     ExpectEveryField(player);
 }
 
-TEST_F(PlayerDataTest, StoredSaveWithAnyBadFieldIsNotTakenAtAll) {
+// The copies of the save set aside as unreadable, oldest first.
+std::vector<fs::path> AsideCopies(const fs::path& folder) {
+    std::vector<std::pair<long, fs::path>> found;
+    std::error_code ec;
+    const std::string mark = ".unreadable-";
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        const std::size_t at = name.find(mark);
+        if (at != std::string::npos) found.emplace_back(std::stol(name.substr(at + mark.size())), e.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+std::string FileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A stored save with one bad value: every other value is taken, the bad one keeps the
+// current value with one error line naming it, and the stored copy is kept aside before the
+// next save can replace it.
+TEST_F(PlayerDataTest, StoredSaveWithABadValueTakesEveryReadableOne) {
     const nlohmann::json good = [] {
         PlayerData p;
         FillEveryField(p);
@@ -276,36 +307,189 @@ TEST_F(PlayerDataTest, StoredSaveWithAnyBadFieldIsNotTakenAtAll) {
         const char* what;
         const char* pointer;
         nlohmann::json value;
+        // What the loaded object holds there instead (checked by the lambda).
+        std::function<void(const PlayerData&)> expect;
     };
     const Case cases[] = {
-        {"money as text", "/money", "lots"},
-        {"a record's level as text", "/vehicles/0/upgrades/1/level", "two"},
-        {"maps not a list", "/maps", 5},
-        {"an unknown camera mode", "/cameraMode", "Orbit"},
-        {"an unknown quality name", "/qualityLevel", "Extreme"},
-        {"sound as a string", "/enableSound", "yes"},
-        {"a vehicle record without its shape", "/vehicles/1", 3},
+        {"money as text", "/money", "lots", [](const PlayerData& p) { EXPECT_EQ(p.money, 5); }},
+        {"money past 32 bits", "/money", 4294967297LL, [](const PlayerData& p) { EXPECT_EQ(p.money, 5); }},
+        {"a progress written as null", "/maps/1/progress", nullptr,
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.maps.size(), 2u);
+             EXPECT_EQ(p.maps[1].name, "Map 2");
+             EXPECT_FLOAT_EQ(p.maps[1].progress, 0.6f);  // the current record of that name
+         }},
+        {"a level as text, no current record", "/vehicles/0/upgrades/1/level", "two",
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.vehicles[0].upgrades.size(), 1u);  // the Damage record is left out
+             EXPECT_EQ(p.vehicles[0].upgrades[0].level, 3);
+         }},
+        {"a level as text, a current record", "/vehicles/0/upgrades/0/level", "two",
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.vehicles[0].upgrades.size(), 2u);
+             EXPECT_EQ(p.vehicles[0].upgrades[0].level, 1);  // Speed stays at the current 1
+             EXPECT_EQ(p.vehicles[0].upgrades[1].level, 1);
+         }},
+        {"maps not a list", "/maps", 5,
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.maps.size(), 2u);
+             EXPECT_EQ(p.maps[0].name, "Map 1");
+             EXPECT_FLOAT_EQ(p.maps[1].progress, 0.6f);
+         }},
+        {"an unknown camera mode", "/cameraMode", "Orbit",
+         [](const PlayerData& p) { EXPECT_EQ(p.cameraMode, game::CameraModeType::Base); }},
+        {"a camera mode number that is no member", "/cameraMode", 7,
+         [](const PlayerData& p) { EXPECT_EQ(p.cameraMode, game::CameraModeType::Base); }},
+        {"an unknown quality name", "/qualityLevel", "Extreme",
+         [](const PlayerData& p) { EXPECT_EQ(p.qualityLevel, Quality::Medium); }},
+        {"a quality number that is no member", "/qualityLevel", 99,
+         [](const PlayerData& p) { EXPECT_EQ(p.qualityLevel, Quality::Medium); }},
+        {"sound as a string", "/enableSound", "yes", [](const PlayerData& p) { EXPECT_TRUE(p.enableSound); }},
+        {"a vehicle record without its shape", "/vehicles/1", 3,
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.vehicles.size(), 1u);  // left out: no name to match it by
+             EXPECT_EQ(p.vehicleIndex, 0);      // the equipped record went with it
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         nlohmann::json doc = good;
         doc[nlohmann::json::json_pointer(c.pointer)] = c.value;
         ASSERT_TRUE(engine::SaveStore::Save(PlayerData::SAVE_KEY, doc));
+        const std::string storedBytes = FileBytes(engine::SaveStore::PathFor(PlayerData::SAVE_KEY));
+        const auto asideBefore = AsideCopies(saves);
         PlayerData p;
         p.money = 5;
-        p.vehicles = {{"Roller", {}}};
+        p.vehicles = {{"Roller", {{"Speed", 1}}}};
+        p.maps = {{"Map 1", 0.1f}, {"Map 2", 0.6f}};
         p.levelName = "Map 1";
         engine::LogCapture cap;
         p.Load();
-        EXPECT_FALSE(cap.Errors().empty());
-        EXPECT_TRUE(cap.Contains("keeping the current values"));
-        EXPECT_EQ(p.money, 5);
-        ASSERT_EQ(p.vehicles.size(), 1u);
-        EXPECT_TRUE(p.vehicles[0].upgrades.empty());
-        EXPECT_EQ(p.levelName, "Map 1");
-        EXPECT_TRUE(p.enableSound);
-        EXPECT_EQ(p.qualityLevel, Quality::Medium);
-        EXPECT_EQ(p.cameraMode, game::CameraModeType::Base);
+        c.expect(p);
+        // One line, naming where the bad value was.
+        ASSERT_EQ(cap.Errors().size(), 1u) << (cap.Errors().empty() ? "" : cap.Errors()[0]);
+        EXPECT_NE(cap.Errors()[0].find(c.pointer), std::string::npos) << cap.Errors()[0];
+        // Everything else was taken.
+        if (std::string(c.pointer) != "/money") {
+            EXPECT_EQ(p.money, 12345);
+        }
+        EXPECT_EQ(p.diamond, 67);
+        EXPECT_EQ(p.levelName, "Map 2");
+        EXPECT_FALSE(p.enableHaptic);
+        if (std::string(c.pointer) != "/enableSound") {
+            EXPECT_FALSE(p.enableSound);
+        }
+        // The stored copy, byte for byte, is kept aside and survives the next save.
+        const auto aside = AsideCopies(saves);
+        ASSERT_FALSE(aside.empty());
+        EXPECT_TRUE(asideBefore.empty() || aside.back() != asideBefore.back()) << "no new copy kept aside";
+        EXPECT_LE(aside.size(), static_cast<std::size_t>(engine::DocumentFile::KEEP_ASIDE))
+            << "older ones go";
+        EXPECT_EQ(FileBytes(aside.back()), storedBytes);
+        EXPECT_TRUE(cap.Contains(aside.back().filename().string(), engine::Log::Level::Info));
+        p.Save();
+        EXPECT_EQ(FileBytes(aside.back()), storedBytes);
+    }
+}
+
+// The fault that started it: a progress of 0/0 (an area without a counted fragment) became
+// null in the store, and the next load refused the whole save, so the save after it wrote a
+// new player over the real one.
+TEST_F(PlayerDataTest, AProgressThatIsNoNumberNeverReachesTheStore) {
+    player.money = 900;
+    player.SaveMap(&map1, 0.0f / 0.0f);
+    EXPECT_FLOAT_EQ(player.GetMapProgress(&map1), 0.8f);  // the stored value stays
+    player.SaveMap(&map2, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(player.GetMapProgress(&map2), 0.0f);
+    // Around SaveMap, straight into the field: caught when saving.
+    player.maps[0].progress = std::numeric_limits<float>::quiet_NaN();
+    engine::LogCapture cap;
+    player.Save();
+    EXPECT_EQ(cap.Errors().size(), 1u);
+    const nlohmann::json stored = Stored();
+    for (const auto& m : stored["maps"]) EXPECT_TRUE(m["progress"].is_number()) << m.dump();
+    PlayerData other;
+    cap.Clear();
+    other.Load();
+    EXPECT_TRUE(cap.Errors().empty());
+    EXPECT_EQ(other.money, 900);
+    EXPECT_EQ(other.maps.size(), 2u);
+    // The store refuses a document holding one, as the last guard.
+    cap.Clear();
+    EXPECT_FALSE(engine::SaveStore::Save(PlayerData::SAVE_KEY,
+                                         nlohmann::json{{"maps", {{{"progress", std::nan("")}}}}}));
+    ASSERT_EQ(cap.Errors().size(), 1u);
+    EXPECT_NE(cap.Errors()[0].find("/maps/0/progress"), std::string::npos) << cap.Errors()[0];
+    EXPECT_EQ(Stored(), stored);
+}
+
+TEST_F(PlayerDataTest, LoadedValuesKeepTheRangesOfTheDataModel) {
+    PlayerData* delivered = game::DataManager::PlayerData();
+    ASSERT_NE(delivered, nullptr);
+    auto* catalogue = game::DataManager::VehicleCategory();
+    const VehicleData* rollerData = catalogue->Item("Roller");
+    ASSERT_NE(rollerData, nullptr);
+    const std::string speedName = rollerData->upgrades[0].data->name;
+    const int speedTop = static_cast<int>(rollerData->upgrades[0].prices.size());
+    struct Case {
+        const char* what;
+        nlohmann::json doc;
+        std::function<void(const PlayerData&)> expect;
+        std::size_t errors;
+    };
+    using nlohmann::json;
+    const Case cases[] = {
+        {"progress above 1", json{{"maps", {{{"name", "Map 1"}, {"progress", 1.5}}}}},
+         [](const PlayerData& p) { EXPECT_EQ(p.maps[0].progress, 1.0f); }, 1},
+        {"progress below 0", json{{"maps", {{{"name", "Map 1"}, {"progress", -0.5}}}}},
+         [](const PlayerData& p) { EXPECT_EQ(p.maps[0].progress, 0.0f); }, 1},
+        {"a level above what the catalogue offers",
+         json{{"vehicles", {{{"name", "Roller"}, {"upgrades", {{{"name", speedName}, {"level", 99}}}}}}}},
+         [&](const PlayerData& p) { EXPECT_EQ(p.vehicles[0].upgrades[0].level, speedTop); }, 1},
+        {"a level of 0 is not bought",
+         json{{"vehicles", {{{"name", "Roller"}, {"upgrades", {{{"name", speedName}, {"level", 0}}}}}}}},
+         [](const PlayerData& p) { EXPECT_TRUE(p.vehicles[0].upgrades.empty()); }, 1},
+        {"a level of an upgrade outside the catalogue stays",
+         json{{"vehicles", {{{"name", "Roller"}, {"upgrades", {{{"name", "Jetpack"}, {"level", 99}}}}}}}},
+         [](const PlayerData& p) { EXPECT_EQ(p.vehicles[0].upgrades[0].level, 99); }, 0},
+        {"a vehicle twice keeps the higher levels of both",
+         json{{"vehicles",
+               {{{"name", "Roller"}, {"upgrades", {{{"name", speedName}, {"level", 1}}}}},
+                {{"name", "Excavator"}, {"upgrades", json::array()}},
+                {{"name", "Roller"}, {"upgrades", {{{"name", speedName}, {"level", 3}}}}}}},
+              {"vehicleIndex", 2}},
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.vehicles.size(), 2u);
+             EXPECT_EQ(p.vehicles[0].upgrades.size(), 1u);
+             EXPECT_EQ(p.vehicles[0].upgrades[0].level, 3);
+             EXPECT_EQ(p.vehicleIndex, 0);  // the third record was the Roller's
+         },
+         2},
+        {"a map twice keeps the higher progress",
+         json{{"maps", {{{"name", "Map 1"}, {"progress", 0.7}}, {{"name", "Map 1"}, {"progress", 0.2}}}}},
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.maps.size(), 1u);
+             EXPECT_FLOAT_EQ(p.maps[0].progress, 0.7f);
+         },
+         1},
+        {"vehicleIndex follows its record past one left out",
+         json{{"vehicles", {json("junk"), {{"name", "Roller"}}, {{"name", "Excavator"}}}},
+              {"vehicleIndex", 2}},
+         [](const PlayerData& p) {
+             ASSERT_EQ(p.vehicles.size(), 2u);
+             EXPECT_EQ(p.vehicles[p.vehicleIndex].name, "Excavator");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine::SaveStore::Save(PlayerData::SAVE_KEY, c.doc));
+        FillEveryField(*delivered);
+        delivered->vehicleIndex = 0;
+        engine::LogCapture cap;
+        delivered->Load();
+        c.expect(*delivered);
+        EXPECT_EQ(cap.Errors().size(), c.errors);
     }
 }
 
@@ -321,7 +505,7 @@ TEST_F(PlayerDataTest, StoredSaveThatIsNoObjectIsNotTaken) {
     }
 }
 
-TEST_F(PlayerDataTest, StoredSaveWithoutVehiclesIsNotTaken) {
+TEST_F(PlayerDataTest, StoredSaveWithoutVehiclesKeepsTheCurrentVehicles) {
     nlohmann::json doc = player.ToJson();
     doc["vehicles"] = nlohmann::json::array();
     doc["money"] = 99;
@@ -329,7 +513,8 @@ TEST_F(PlayerDataTest, StoredSaveWithoutVehiclesIsNotTaken) {
     engine::LogCapture cap;
     player.Load();
     EXPECT_TRUE(cap.Contains("holds no vehicle"));
-    EXPECT_EQ(player.money, 0);
+    EXPECT_EQ(cap.Errors().size(), 1u);
+    EXPECT_EQ(player.money, 99);
     EXPECT_EQ(player.vehicles.size(), 1u);
 }
 

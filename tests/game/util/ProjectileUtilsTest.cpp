@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics.h"
 #include "game/util/ProjectileUtils.h"
 
 using engine::Vec3;
@@ -12,6 +14,9 @@ namespace {
 
 class ProjectileUtilsTest : public ::testing::Test {
 protected:
+    // Its end forgets gravity set at run time, so each test starts from the project's.
+    engine::Runtime rt;
+
     void SetUp() override {
         engine::ProjectSettings::Reset();
         engine::ProjectSettings::Get().gravity = Vec3(0, -9.81f, 0);
@@ -78,10 +83,37 @@ TEST_F(ProjectileUtilsTest, VelocityFromSpeed) {
     }
 }
 
-TEST_F(ProjectileUtilsTest, UsesTheProjectGravity) {
-    engine::ProjectSettings::Get().gravity = Vec3(0, -39.24f, 0);  // four times as strong
-    EXPECT_NEAR(ProjectileUtils::CalculateSpeedFromAngle({0, 0, 0}, {10, 0, 0}, 45), 2 * std::sqrt(98.1f),
-                1e-3f);
+TEST_F(ProjectileUtilsTest, UsesTheGravityInForce) {
+    // Speeds that reach 10 units away on level ground at 45 degrees: sqrt(d * g).
+    struct Case {
+        const char* what;
+        float projectGravity;
+        float setGravity;  // 0: none set at run time
+        float speed;
+    };
+    const Case cases[] = {
+        {"the project's", -9.81f, 0, std::sqrt(98.1f)},
+        {"the project's, four times as strong", -39.24f, 0, 2 * std::sqrt(98.1f)},
+        {"set at run time", -9.81f, -39.24f, 2 * std::sqrt(98.1f)},
+        {"set weaker at run time", -39.24f, -2.4525f, std::sqrt(98.1f) / 2},
+    };
+    for (const Case& c : cases) {
+        engine::Runtime run;  // forgets what the case before set
+        engine::ProjectSettings::Get().gravity = Vec3(0, c.projectGravity, 0);
+        if (c.setGravity != 0) engine::Physics::SetGravity(Vec3(0, c.setGravity, 0));
+        EXPECT_NEAR(ProjectileUtils::CalculateSpeedFromAngle({0, 0, 0}, {10, 0, 0}, 45), c.speed, 1e-3f)
+            << c.what;
+    }
+}
+
+TEST_F(ProjectileUtilsTest, ALaunchUnderRunTimeGravityStillLands) {
+    engine::Physics::SetGravity(Vec3(0, -3, 0));  // a low-gravity map
+    const Vec3 start(0, 2, 0), end(12, 0, 5);
+    const Vec3 v = ProjectileUtils::GetVelocity(start, end, 40);
+    const float horizontal = std::sqrt(v.x * v.x + v.z * v.z);
+    ASSERT_GT(horizontal, 0);
+    const float t = 13.0f / horizontal;  // the horizontal distance is 13
+    EXPECT_NEAR(start.y + v.y * t - 0.5f * 3.0f * t * t, end.y, 1e-3f);
 }
 
 }  // namespace

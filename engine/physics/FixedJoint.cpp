@@ -1,0 +1,18 @@
+#include "engine/physics/FixedJoint.h"
+
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/reflect/Codec.h"
+
+namespace engine {
+
+std::unique_ptr<btTypedConstraint> FixedJoint::MakeConstraint(btRigidBody& a, btRigidBody& b,
+                                                              const btTransform& frameA,
+                                                              const btTransform& frameB) const {
+    return std::make_unique<btFixedConstraint>(a, b, frameA, frameB);
+}
+
+RUBBLE_TYPE(FixedJoint, "FixedJoint", engine::Joint) {}
+
+}  // namespace engine
