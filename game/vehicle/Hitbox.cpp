@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Layers.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Codec.h"
+#include "game/ui/UIDamageNumArea.h"
+#include "game/ui/UIGame.h"
 #include "game/world/BuildingFrag.h"
 
 namespace game {
@@ -43,10 +46,12 @@ void Hitbox::OnFrame() {
             if (!frag || frag->HP() < 1) continue;
             const float r = std::min(1.0f, Damage() / static_cast<float>(frag->HP()));
             if (r < efficiency) efficiency = r;
+            // Where it was: breaking may remove it.
+            const engine::Vec3 where = frag->GetTransform().Position();
             frag->SetHP(0);
             if (damageNumTimer >= DAMAGE_NUM_INTERVAL) {
                 damageNumTimer = 0;
-                // The floating damage number over the fragment is shown by the game screen.
+                ShowDamageNumber(engine::Mathf::RoundToInt(Damage()), where);
             }
         }
     }
@@ -55,6 +60,12 @@ void Hitbox::OnFrame() {
         efficiencyResetTimer = 0;
         if (fragList.empty()) efficiency = 1;
     }
+}
+
+void Hitbox::ShowDamageNumber(int value, const engine::Vec3& position) {
+    UIGame* screen = UIGame::instance.Get();
+    if (UIDamageNumArea* area = screen ? screen->areaDamageNum.Get() : nullptr)
+        area->Add(value, DAMAGE_NUM_JITTER, position, false);
 }
 
 RUBBLE_TYPE(Hitbox, "Hitbox", engine::Component) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ public:
     static constexpr float TICK = 0.1f;
     static constexpr float EFFICIENCY_RESET_TIME = 0.2f;
     static constexpr float DAMAGE_NUM_INTERVAL = 0.15f;
+    // Damage numbers vary by up to a tenth either way.
+    static constexpr float DAMAGE_NUM_JITTER = 0.2f;
 
     int damage = 0;
 
@@ -37,6 +40,9 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
+    // On the game screen's damage-number area, when there is one.
+    void ShowDamageNumber(int value, const engine::Vec3& position);
+
     float damageMul = 1;
     float efficiency = 1;
     float tickTimer = 0;
