@@ -11,14 +11,14 @@ namespace engine {
 namespace {
 // The gamepad buttons read as keys, and the keys they become.
 constexpr SDL_GameControllerButton PAD_BUTTONS[] = {
-    SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-    SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,
     SDL_CONTROLLER_BUTTON_START};
-constexpr Input::Key PAD_KEY_OF[] = {
-    Input::Key::UpArrow,  Input::Key::DownArrow, Input::Key::LeftArrow, Input::Key::RightArrow,
-    Input::Key::GamepadA, Input::Key::GamepadB,  Input::Key::GamepadX,  Input::Key::GamepadY,
-    Input::Key::GamepadBack, Input::Key::GamepadStart};
+constexpr Input::Key PAD_KEY_OF[] = {Input::Key::UpArrow,     Input::Key::DownArrow, Input::Key::LeftArrow,
+                                     Input::Key::RightArrow,  Input::Key::GamepadA,  Input::Key::GamepadB,
+                                     Input::Key::GamepadX,    Input::Key::GamepadY,  Input::Key::GamepadBack,
+                                     Input::Key::GamepadStart};
 }  // namespace
 
 Input::Key SdlInput::PadKey(int i) {

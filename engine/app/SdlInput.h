@@ -33,7 +33,9 @@ public:
     // The window lost focus: nothing stays held.
     void ReleaseAll();
     // The gamepad that steers (the first one connected), or null.
-    SDL_GameController* ActiveController() const { return controllers_.empty() ? nullptr : controllers_.front(); }
+    SDL_GameController* ActiveController() const {
+        return controllers_.empty() ? nullptr : controllers_.front();
+    }
 
     // A window point (screen coordinates, y down) as a drawable pixel position with y up.
     static Vec2 ToScreen(float windowX, float windowY, int windowWidth, int windowHeight, int drawableWidth,

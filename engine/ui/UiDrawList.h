@@ -42,8 +42,8 @@ public:
         commands.clear();
     }
     // Appends triangles, joining the previous command when texture and clipping match.
-    void Append(const Texture* texture, bool clipped, const UiRect& clip, const std::vector<UiVertex>& triangles,
-                Vec2 softness = Vec2(0)) {
+    void Append(const Texture* texture, bool clipped, const UiRect& clip,
+                const std::vector<UiVertex>& triangles, Vec2 softness = Vec2(0)) {
         if (triangles.empty()) return;
         if (commands.empty() || commands.back().texture != texture || commands.back().clipped != clipped ||
             (clipped && (!(commands.back().clipRect == clip) || commands.back().softness != softness))) {

@@ -5,8 +5,9 @@
 namespace game {
 
 void RegisterPopTipTypeEnum() {
-    RUBBLE_ENUM(PopTipType, "PopTipType",
-                {{"None", PopTipType::None}, {"PureText", PopTipType::PureText}, {"Level", PopTipType::Level}});
+    RUBBLE_ENUM(
+        PopTipType, "PopTipType",
+        {{"None", PopTipType::None}, {"PureText", PopTipType::PureText}, {"Level", PopTipType::Level}});
 }
 
 }  // namespace game

@@ -12,7 +12,8 @@ void UIButton::EmitEvent() {
     size_t begin = 0;
     for (;;) {
         const size_t end = eventName.find(';', begin);
-        EventBus::Emit(std::string_view(eventName).substr(begin, end == std::string::npos ? end : end - begin));
+        EventBus::Emit(
+            std::string_view(eventName).substr(begin, end == std::string::npos ? end : end - begin));
         if (end == std::string::npos) break;
         begin = end + 1;
     }

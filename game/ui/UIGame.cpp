@@ -79,7 +79,8 @@ void UIGame::OnStart() {
     if (!player) return;
     if (UIButtonSwitch* sound = buttonSound.Get()) sound->SetState(player->enableSound);
     if (UIButtonSwitch* haptic = buttonHaptic.Get()) haptic->SetState(player->enableHaptic);
-    if (UIButtonSelector* quality = buttonQuality.Get()) quality->SetValue(QualityData::LevelName(player->qualityLevel));
+    if (UIButtonSelector* quality = buttonQuality.Get())
+        quality->SetValue(QualityData::LevelName(player->qualityLevel));
 }
 
 void UIGame::OnAreaCleared() {

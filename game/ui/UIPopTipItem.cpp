@@ -15,7 +15,8 @@
 namespace game {
 
 void UIPopTipItem::OnCreate() {
-    if (engine::Transform* parent = GetTransform().Parent()) popTip = parent->Owner().GetComponent<UIPopTip>();
+    if (engine::Transform* parent = GetTransform().Parent())
+        popTip = parent->Owner().GetComponent<UIPopTip>();
     tweenAlpha = GetComponent<TweenAlpha>();
     tweenScale = GetComponent<TweenScale>();
     tweenPosition = GetComponent<TweenPosition>();

@@ -59,7 +59,8 @@ int GlOverlay::Draw(const std::vector<Vertex>& vertices, const std::vector<Comma
         if (c.vertexCount == 0 || c.firstVertex + c.vertexCount > vertices.size()) continue;
         glUniform1i(clipOn, c.clipped ? 1 : 0);
         if (c.clipped) {
-            glUniform4f(clipRect, c.clipRect.x, c.clipRect.y, c.clipRect.x + c.clipRect.z, c.clipRect.y + c.clipRect.w);
+            glUniform4f(clipRect, c.clipRect.x, c.clipRect.y, c.clipRect.x + c.clipRect.z,
+                        c.clipRect.y + c.clipRect.w);
             glUniform2f(softness, std::max(0.0f, c.softness.x), std::max(0.0f, c.softness.y));
             const int x0 = static_cast<int>(std::floor(c.clipRect.x)), y0 = static_cast<int>(std::floor(c.clipRect.y));
             const int x1 = static_cast<int>(std::ceil(c.clipRect.x + c.clipRect.z));

@@ -1,9 +1,8 @@
 // A gamepad on a desktop: SDL's virtual gamepad stands in for a real one, so the rumble of
 // haptic pulses and the back button go through SDL exactly as a plugged-in pad's would.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>

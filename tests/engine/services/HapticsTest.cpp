@@ -61,7 +61,9 @@ TEST_F(HapticsTest, EachKindRumblesWithItsOwnStrengthAndLength) {
         EXPECT_LE(std::max(r.lowFrequency, r.highFrequency), 1.0f) << k;
     }
     // Impacts grow from light to heavy in strength.
-    auto strength = [](Kind k) { return Haptics::RumbleOf(k).lowFrequency + Haptics::RumbleOf(k).highFrequency; };
+    auto strength = [](Kind k) {
+        return Haptics::RumbleOf(k).lowFrequency + Haptics::RumbleOf(k).highFrequency;
+    };
     EXPECT_LT(strength(Kind::LightImpact), strength(Kind::MediumImpact));
     EXPECT_LT(strength(Kind::MediumImpact), strength(Kind::HeavyImpact));
     // Failure buzzes longer than success.

@@ -74,7 +74,8 @@ protected:
         const UiRect screen(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
         for (size_t i = 0; i < widgets.size(); ++i) {
             const UiRect a = widgets[i]->ScreenRect();
-            if (a.Intersect(screen).Size() != a.Size()) out.push_back(widgets[i]->Owner().name + " off screen");
+            if (a.Intersect(screen).Size() != a.Size())
+                out.push_back(widgets[i]->Owner().name + " off screen");
             for (size_t j = i + 1; j < widgets.size(); ++j) {
                 const UiRect b = widgets[j]->ScreenRect();
                 const UiRect common = a.Intersect(b);
@@ -90,8 +91,10 @@ protected:
 TEST_F(ScreenFitTest, ExpandKeepsAPortraitHudApartInAnyWindow) {
     canvas_->screenMatchMode = Mode::Expand;
     BuildHud();
-    for (Vec2 window : {Vec2(720, 1280), Vec2(1080, 1920), Vec2(1280, 720), Vec2(1920, 1080), Vec2(1000, 1000)}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(window.x)) + "x" + std::to_string(static_cast<int>(window.y)));
+    for (Vec2 window :
+         {Vec2(720, 1280), Vec2(1080, 1920), Vec2(1280, 720), Vec2(1920, 1080), Vec2(1000, 1000)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(window.x)) + "x" +
+                     std::to_string(static_cast<int>(window.y)));
         Screen::SetSize(static_cast<int>(window.x), static_cast<int>(window.y));
         EXPECT_EQ(Problems(), std::vector<std::string>{});
         // The whole reference area is on screen, and the canvas keeps the screen's shape.
@@ -149,9 +152,11 @@ protected:
         for (size_t s = 0; s < mesh.SectionCount(); ++s)
             for (const UiVertex& v : mesh.GetSection(s).vertices) {
                 const float x = v.position.x - r.x, y = v.position.y - r.y;
-                if (std::find_if(xs.begin(), xs.end(), [x](float o) { return std::fabs(o - x) < 1e-3f; }) == xs.end())
+                if (std::find_if(xs.begin(), xs.end(), [x](float o) { return std::fabs(o - x) < 1e-3f; }) ==
+                    xs.end())
                     xs.push_back(x);
-                if (std::find_if(ys.begin(), ys.end(), [y](float o) { return std::fabs(o - y) < 1e-3f; }) == ys.end())
+                if (std::find_if(ys.begin(), ys.end(), [y](float o) { return std::fabs(o - y) < 1e-3f; }) ==
+                    ys.end())
                     ys.push_back(y);
             }
         std::sort(xs.begin(), xs.end());
@@ -305,7 +310,8 @@ protected:
         content->anchorMax = Vec2(1, 1);
         content->pivot = Vec2(0.5f, 1);
         for (int i = 0; i < 10; ++i) {
-            RectTransform* row = Widget("Row " + std::to_string(i), {0, 60}, {0, -60.0f * i}, &content->Owner().transform);
+            RectTransform* row =
+                Widget("Row " + std::to_string(i), {0, 60}, {0, -60.0f * i}, &content->Owner().transform);
             row->anchorMin = Vec2(0, 1);
             row->anchorMax = Vec2(1, 1);
             row->pivot = Vec2(0.5f, 1);

@@ -171,8 +171,8 @@ TEST_F(SwitchButtonTest, ATapTogglesOnceAndDeliversTheSameBoolTwice) {
 TEST_F(SwitchButtonTest, PressOrderIsHapticSoundListThenState) {
     UIButtonSwitch* s = MakeSwitch();
     s->PointerDown.AddListener([this, s] {
-        log.push_back("down haptics=" + std::to_string(engine::Haptics::Requests().size()) +
-                      " sound=" + std::to_string(Plays(s->audioClick)) + " state=" + (s->State() ? "on" : "off"));
+        log.push_back("down haptics=" + std::to_string(engine::Haptics::Requests().size()) + " sound=" +
+                      std::to_string(Plays(s->audioClick)) + " state=" + (s->State() ? "on" : "off"));
     });
     Frame();
     Press(at);

@@ -2,7 +2,6 @@
 // keyframes, and that every one is a new object.
 
 #include <nlohmann/json.hpp>
-
 #include <set>
 
 #include "engine/content/Template.h"
@@ -65,15 +64,15 @@ protected:
         c["radius"] = {radius.x, radius.y};
         c["emitSpeed"] = {speed.x, speed.y};
         c["drag"] = drag;
-        templates.push_back(std::make_unique<engine::Template>("templates/ui/test_damage_number_" +
-                                                                   std::to_string(templates.size()),
-                                                               "test", std::move(root)));
+        templates.push_back(std::make_unique<engine::Template>(
+            "templates/ui/test_damage_number_" + std::to_string(templates.size()), "test", std::move(root)));
         damageArea->damageNumPrefab = templates.back().get();
     }
     std::vector<UIDamageNum*> Numbers() const {
         std::vector<UIDamageNum*> out;
         for (engine::Transform* t : damageArea->GetTransform().Children())
-            if (auto* n = t->Owner().GetComponent<UIDamageNum>(); n && !t->Owner().IsDestroying()) out.push_back(n);
+            if (auto* n = t->Owner().GetComponent<UIDamageNum>(); n && !t->Owner().IsDestroying())
+                out.push_back(n);
         return out;
     }
     static int Shown(const UIDamageNum* n) { return std::stoi(n->text->GetText()); }
@@ -93,7 +92,8 @@ TEST_F(FloatingNumbersTest, JitterIsUpToAFifthEitherWayRoundedHalfToEven) {
     EXPECT_EQ(UIDamageNumArea::JitterOffset(20, 0.2f, 0.375f), 0);   // -0.5: to even
     EXPECT_EQ(UIDamageNumArea::JitterOffset(20, 0.2f, 0.875f), 2);   // +1.5: to even
     EXPECT_EQ(UIDamageNumArea::JitterOffset(20, 0.2f, 0.6875f), 1);  // +0.75
-    for (float r : {0.0f, 0.3f, 0.5f, 0.99f, 1.0f}) EXPECT_EQ(UIDamageNumArea::JitterOffset(1, 0.2f, r), 0) << r;
+    for (float r : {0.0f, 0.3f, 0.5f, 0.99f, 1.0f})
+        EXPECT_EQ(UIDamageNumArea::JitterOffset(1, 0.2f, r), 0) << r;
 }
 
 TEST_F(FloatingNumbersTest, JitteredNumbersStayWithinAFifthAndAreEachANewObject) {
@@ -189,7 +189,8 @@ protected:
     }
     UIHudItem* Item() const {
         for (engine::Transform* t : hudArea->GetTransform().Children())
-            if (auto* item = t->Owner().GetComponent<UIHudItem>(); item && !t->Owner().IsDestroying()) return item;
+            if (auto* item = t->Owner().GetComponent<UIHudItem>(); item && !t->Owner().IsDestroying())
+                return item;
         return nullptr;
     }
     engine::Template popUp{"templates/ui/test_pop_up", "test", nlohmann::json::parse(R"({

@@ -37,8 +37,10 @@ protected:
         player->qualityLevel = Quality::High;
         ASSERT_TRUE(engine::SceneManager::LoadNow("scenes/ui_gallery"));
         auto* controller = engine::SceneObject::Create("Game Manager")->AddComponent<ui_test::Owner>();
-        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_AUDIO, controller, &game::GameOptions::OnUiSwitchAudio);
-        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_HAPTIC, controller, &game::GameOptions::OnUiSwitchHaptic);
+        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_AUDIO, controller,
+                               &game::GameOptions::OnUiSwitchAudio);
+        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_HAPTIC, controller,
+                               &game::GameOptions::OnUiSwitchHaptic);
         game::EventBus::Listen(Events::UI_BUTTON_SELECTOR_QUALITY, controller,
                                &game::GameOptions::OnUiSelectorQuality);
         ui = game::UIGame::instance.Get();

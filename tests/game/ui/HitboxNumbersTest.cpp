@@ -2,7 +2,6 @@
 // the game screen's area, each one a new object.
 
 #include <nlohmann/json.hpp>
-
 #include <set>
 
 #include "engine/content/Template.h"

@@ -25,8 +25,7 @@ TEST(UIMenuLabel, RoundsUpwards) {
     EXPECT_EQ(UIMenu::PercentShown(0.995f), 100);
     EXPECT_EQ(UIMenu::PercentShown(1), 100);
     // Tenths and hundredths as a load computes them in floats stay what they are.
-    for (int i = 0; i <= 100; ++i)
-        EXPECT_EQ(UIMenu::PercentShown(static_cast<float>(i) / 100.0f), i) << i;
+    for (int i = 0; i <= 100; ++i) EXPECT_EQ(UIMenu::PercentShown(static_cast<float>(i) / 100.0f), i) << i;
     for (int done = 0; done <= 10; ++done)
         EXPECT_EQ(UIMenu::PercentShown(static_cast<float>(done) / 10.0f), done * 10) << done;
 }

@@ -36,8 +36,10 @@ protected:
         ASSERT_NE(player, nullptr);
         // The game controller's option listeners.
         auto* controller = engine::SceneObject::Create("Game Manager")->AddComponent<ui_test::Owner>();
-        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_AUDIO, controller, &game::GameOptions::OnUiSwitchAudio);
-        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_HAPTIC, controller, &game::GameOptions::OnUiSwitchHaptic);
+        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_AUDIO, controller,
+                               &game::GameOptions::OnUiSwitchAudio);
+        game::EventBus::Listen(Events::UI_BUTTON_SWITCH_HAPTIC, controller,
+                               &game::GameOptions::OnUiSwitchHaptic);
         game::EventBus::Listen(Events::UI_BUTTON_SELECTOR_QUALITY, controller,
                                &game::GameOptions::OnUiSelectorQuality);
         auto* rumble =
@@ -88,7 +90,8 @@ TEST_F(OptionsPageTest, ControlsShowTheSavedOptionsWithoutSendingAnything) {
     player->enableSound = false;
     player->enableHaptic = true;
     player->qualityLevel = Quality::Ultra;
-    Record({Events::UI_BUTTON_SWITCH_AUDIO, Events::UI_BUTTON_SWITCH_HAPTIC, Events::UI_BUTTON_SELECTOR_QUALITY});
+    Record({Events::UI_BUTTON_SWITCH_AUDIO, Events::UI_BUTTON_SWITCH_HAPTIC,
+            Events::UI_BUTTON_SELECTOR_QUALITY});
     Build();
     EXPECT_FALSE(sound->State());
     EXPECT_TRUE(haptic->State());

@@ -246,8 +246,9 @@ protected:
         banner->fillHighlight = highlight;
         banner->areaClear = clear;
         sound = Sound("cleared");
-        banner->notificationInfos = {{"map_clear", engine::Sprite::Find("builtin:star"), "AREA CLEARED!", sound},
-                                     {"silent", engine::Sprite::Find("builtin:check"), "Saved", nullptr}};
+        banner->notificationInfos = {
+            {"map_clear", engine::Sprite::Find("builtin:star"), "AREA CLEARED!", sound},
+            {"silent", engine::Sprite::Find("builtin:check"), "Saved", nullptr}};
         root->Owner().SetActive(false);
         Frame();
     }
@@ -293,8 +294,9 @@ TEST_F(BannerTest, ShowPlaysTheTimedSequence) {
     EXPECT_EQ(Plays(sound), 1);
     // Grow in; at 0.7 s open with the flash; at 1.2 s the content; hold 3 s; close at 4.2 s;
     // fade out at 4.7 s. The banner stays active.
-    EXPECT_EQ(LooksAt({0, 0.65f, 0.75f, 1.15f, 1.25f, 4.15f, 4.25f, 4.65f, 4.75f, 8}),
-              (std::vector<std::string>{"AS", "AS", "ASZH", "ASZH", "ASZHC", "ASZHC", "ASH", "ASH", "H", "H"}));
+    EXPECT_EQ(
+        LooksAt({0, 0.65f, 0.75f, 1.15f, 1.25f, 4.15f, 4.25f, 4.65f, 4.75f, 8}),
+        (std::vector<std::string>{"AS", "AS", "ASZH", "ASZH", "ASZHC", "ASZHC", "ASH", "ASH", "H", "H"}));
     EXPECT_TRUE(banner->Owner().ActiveSelf());
 }
 
@@ -308,7 +310,8 @@ TEST_F(BannerTest, ShowAgainDuringTheHoldStartsOver) {
     // opening at 0.7 s and the content at 1.2 s replay; the hold ends 3 s after that.
     EXPECT_EQ(Look(), "ASZHC");
     EXPECT_EQ(alpha->CurValue(), alpha->valueOut);  // the grow-in replays from the start
-    EXPECT_EQ(LooksAt({0.65f, 0.75f, 4.15f, 4.25f}), (std::vector<std::string>{"ASZHC", "ASZHC", "ASZHC", "ASH"}));
+    EXPECT_EQ(LooksAt({0.65f, 0.75f, 4.15f, 4.25f}),
+              (std::vector<std::string>{"ASZHC", "ASZHC", "ASZHC", "ASH"}));
     EXPECT_EQ(Plays(sound), 1);  // the silent kind has no sound
 }
 

@@ -1,12 +1,12 @@
 // The press ripple follows the finger (or the mouse); an auto scroll drifts its content.
 
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenScale.h"
 #include "game/ui/UIAutoScroll.h"
 #include "game/ui/UIClickCircle.h"
 #include "game/ui/UIClickCircleArea.h"
-#include "engine/ui/RectMask2D.h"
-#include "engine/ui/ScrollRect.h"
 #include "tests/game/ui/UiFixture.h"
 
 using engine::Vec2;

@@ -91,7 +91,8 @@ protected:
     // A widget under parent (the canvas by default), anchored at the parent's centre.
     engine::RectTransform* Widget(const std::string& name, engine::Vec2 size = {200, 100},
                                   engine::Vec2 pos = {0, 0}, engine::Transform* parent = nullptr) {
-        engine::SceneObject* o = engine::SceneObject::Create(name, parent ? parent : &canvasObject->transform);
+        engine::SceneObject* o =
+            engine::SceneObject::Create(name, parent ? parent : &canvasObject->transform);
         auto* r = o->AddComponent<engine::RectTransform>();
         r->sizeDelta = size;
         r->anchoredPosition = pos;
@@ -158,7 +159,8 @@ protected:
         if (!listener) listener = engine::SceneObject::Create("Listener")->AddComponent<Owner>();
         for (const std::string& n : names)
             game::EventBus::Listen(n, listener, [this, n] {
-                deliveries.push_back({n, game::EventBus::GetPayloadBool(n), game::EventBus::GetPayloadString(n)});
+                deliveries.push_back(
+                    {n, game::EventBus::GetPayloadBool(n), game::EventBus::GetPayloadString(n)});
             });
     }
 
