@@ -30,8 +30,14 @@
 #include "game/core/UpgradeData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
+#include "game/fx/FXAlphaCurve.h"
+#include "game/fx/FXIntensityCurve.h"
+#include "game/fx/FXLineRendererCircle.h"
 #include "game/fx/FXMoveTo.h"
+#include "game/fx/FXPositionCurve.h"
+#include "game/fx/FXScaleCurve.h"
 #include "game/fx/SmokeGenerator.h"
+#include "game/fx/SparkGenerator.h"
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenAudioPitch.h"
 #include "game/tween/TweenAudioVolume.h"
@@ -72,6 +78,9 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
+#include "game/world/BuildingGenerator.h"
+#include "game/world/Debris.h"
+#include "game/world/DebrisArea.h"
 #include "game/world/DebrisData.h"
 #include "game/world/Resource.h"
 
@@ -134,12 +143,20 @@ void RegisterGameTypes() {
     BaseSell::RegisterType();
     FXMoveTo::RegisterType();
     SmokeGenerator::RegisterType();
+    SparkGenerator::RegisterType();
+    FXAlphaCurve::RegisterType();
+    FXIntensityCurve::RegisterType();
+    FXPositionCurve::RegisterType();
+    FXScaleCurve::RegisterType();
+    FXLineRendererCircle::RegisterType();
     DebrisData::RegisterType();
     DebrisData::AudioInfo::RegisterType();
     Building::RegisterType();
     BuildingFrag::RegisterType();
     BuildingArea::RegisterType();
     Resource::RegisterType();
+    DebrisArea::RegisterType();
+    Debris::RegisterType();
     Vehicle::RegisterType();
     VehicleBasket::RegisterType();
     VehicleBasket::LevelInfo::RegisterType();
@@ -147,6 +164,7 @@ void RegisterGameTypes() {
     VehicleUpgradablePart::RegisterType();
     VehicleUpgradablePart::PartInfo::RegisterType();
     Hitbox::RegisterType();
+    BuildingGenerator::Register();
     MenuManager::RegisterType();
     RegisterPopTipTypeEnum();
     UIPage::RegisterType();

@@ -83,6 +83,9 @@ public:
     // Engine notifications for components that mirror their object elsewhere (physics, UI).
     virtual void OnLayerChanged() {}
     virtual void OnHierarchyChanged() {}  // parent or scene changed
+    // A child was attached to this component's object, or detached from it (reparented or
+    // destroyed). Only created components hear it.
+    virtual void OnChildrenChanged() {}
 
     // Routines: run until their first wait inside StartRoutine; stopped when the object
     // becomes inactive or the component is destroyed. Returns 0 when the routine already ended.

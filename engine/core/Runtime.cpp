@@ -359,8 +359,9 @@ void Runtime::DestroyNow(Object* target) {
         DeactivateTree(*o);
         DestroyObjectTree(*o);
         if (Object::Resolve(o->GetHandle()) != o) return;
-        if (o->transform.Parent()) {
-            o->transform.Parent()->DetachChild(&o->transform);
+        if (Transform* parent = o->transform.Parent()) {
+            parent->DetachChild(&o->transform);
+            parent->Owner().NotifyChildrenChanged();
         } else if (o->scene_) {
             o->scene_->RemoveRoot(o);
         }

@@ -97,6 +97,13 @@ static void NotifyHierarchy(SceneObject& o) {
     for (Transform* c : o.transform.Children()) NotifyHierarchy(c->Owner());
 }
 
+void SceneObject::NotifyChildrenChanged() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.created_ && !c.destroyedCalled_) c.OnChildrenChanged();
+    }
+}
+
 void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays, int index) {
     if (parent) {
         for (Transform* t = &parent->transform; t; t = t->Parent()) {
@@ -118,6 +125,7 @@ void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays
         worldScale = transform.LossyScale();
     }
 
+    SceneObject* oldParent = transform.parent_ ? &transform.parent_->Owner() : nullptr;
     if (transform.parent_) {
         transform.parent_->DetachChild(&transform);
     } else if (scene_) {
@@ -152,6 +160,8 @@ void SceneObject::SetParentInternal(SceneObject* parent, bool worldPositionStays
 
     NotifyHierarchy(*this);
     RefreshActiveInHierarchy();
+    if (oldParent) oldParent->NotifyChildrenChanged();
+    if (parent) parent->NotifyChildrenChanged();
 }
 
 void SceneObject::AttachToScene(Scene* scene, int index) {

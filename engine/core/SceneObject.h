@@ -96,6 +96,8 @@ public:
     bool IsDetachedBuild() const { return scene_ == nullptr; }
     void RefreshActiveInHierarchy();
     void SetActiveSelfSilently(bool active) { activeSelf_ = active; }
+    // Tells this object's components that its children changed (OnChildrenChanged).
+    void NotifyChildrenChanged();
 
 private:
     friend class Runtime;

@@ -103,6 +103,7 @@ Mesh::Mesh(const Mesh& other)
       positions(other.positions),
       normals(other.normals),
       uvs(other.uvs),
+      colors(other.colors),
       indices(other.indices),
       bounds(other.bounds),
       id_(g_nextMeshId++) {}
@@ -113,6 +114,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     positions = other.positions;
     normals = other.normals;
     uvs = other.uvs;
+    colors = other.colors;
     indices = other.indices;
     bounds = other.bounds;
     MarkChanged();
@@ -124,6 +126,7 @@ Mesh::Mesh(Mesh&& other) noexcept
       positions(std::move(other.positions)),
       normals(std::move(other.normals)),
       uvs(std::move(other.uvs)),
+      colors(std::move(other.colors)),
       indices(std::move(other.indices)),
       bounds(other.bounds),
       id_(g_nextMeshId++) {}
@@ -134,6 +137,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     positions = std::move(other.positions);
     normals = std::move(other.normals);
     uvs = std::move(other.uvs);
+    colors = std::move(other.colors);
     indices = std::move(other.indices);
     bounds = other.bounds;
     MarkChanged();
@@ -181,6 +185,8 @@ bool Mesh::IsValid(std::string* why) const {
     if (!normals.empty() && normals.size() != positions.size())
         return fail("normal count differs from vertex count");
     if (!uvs.empty() && uvs.size() != positions.size()) return fail("uv count differs from vertex count");
+    if (!colors.empty() && colors.size() != positions.size())
+        return fail("colour count differs from vertex count");
     for (uint32_t i : indices)
         if (i >= positions.size()) return fail("index " + std::to_string(i) + " is out of range");
     return true;
@@ -437,6 +443,7 @@ struct BuiltinTable {
             names.push_back(n);
         };
         add("cube", Mesh::Box(Vec3(1)));
+        add("wedge", Mesh::Wedge(Vec3(1)));
         add("sphere", Mesh::Sphere(0.5f));
         add("cylinder", Mesh::Cylinder(0.5f, 2.0f));
         add("capsule", Mesh::Capsule(0.5f, 2.0f));

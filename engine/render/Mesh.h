@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
+#include "engine/core/Color.h"
 #include "engine/core/Mathf.h"
 #include "engine/reflect/CodecFwd.h"
 
@@ -20,6 +21,8 @@ namespace engine {
 // are one unit across, so a designer's scale is the object's size in metres (the
 // cylinder and capsule are two tall, so a capsule's caps stay round):
 //   "cube"      1 x 1 x 1, centred
+//   "wedge"     1 x 1 x 1, centred: a ramp whose slope rises from the bottom front edge
+//               (z = -0.5) to the top back edge (z = +0.5); bottom and back faces are full
 //   "sphere"    diameter 1, centred
 //   "cylinder"  diameter 1, height 2 along Y, centred
 //   "capsule"   diameter 1, height 2 along Y (caps included), centred
@@ -35,6 +38,8 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;      // one per position, or empty
     std::vector<Vec2> uvs;          // one per position, or empty
+    // One per position, or empty (white): multiplies the material colour (merged meshes).
+    std::vector<Color> colors;
     std::vector<uint32_t> indices;  // three per triangle
     Bounds bounds;
 

@@ -16,6 +16,9 @@ struct QualityLevel {
     // Share of the screen's pixel size the scene is drawn at (0.25 .. 2).
     float renderScale = 1.0f;
     bool postProcessing = true;
+    // Sun shadows filtered over a wider neighbourhood for soft edges; otherwise one filtered
+    // lookup per pixel (sharper, and far cheaper where pixels are shaded in software).
+    bool softShadows = true;
 
     bool operator==(const QualityLevel&) const = default;
 };

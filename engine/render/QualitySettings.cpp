@@ -67,7 +67,8 @@ void Load() {
             } else {
                 for (auto it = e.begin(); it != e.end(); ++it) {
                     static const char* KNOWN[] = {"name",         "shadowsEnabled", "shadowResolution",
-                                                  "antiAliasing", "renderScale",    "postProcessing"};
+                                                  "antiAliasing", "renderScale",    "postProcessing",
+                                                  "softShadows"};
                     if (std::find_if(std::begin(KNOWN), std::end(KNOWN),
                                      [&](const char* k) { return it.key() == k; }) == std::end(KNOWN)) {
                         PathScope at(ctx, it.key());
@@ -80,6 +81,7 @@ void Load() {
                 ReadValue(e, "antiAliasing", level.antiAliasing, ctx);
                 ReadValue(e, "renderScale", level.renderScale, ctx);
                 ReadValue(e, "postProcessing", level.postProcessing, ctx);
+                ReadValue(e, "softShadows", level.softShadows, ctx);
                 level.shadowResolution = std::max(16, level.shadowResolution);
                 level.antiAliasing = std::max(0, level.antiAliasing);
                 level.renderScale = std::clamp(level.renderScale, 0.25f, 2.0f);
@@ -107,10 +109,10 @@ State& Loaded() {
 
 QualityLevel QualitySettings::BuiltinLevel(int index) {
     static const QualityLevel builtins[BUILTIN_LEVEL_COUNT] = {
-        {"Low", false, 512, 0, 0.75f, false},
-        {"Medium", true, 1024, 0, 1.0f, true},
-        {"High", true, 2048, 4, 1.0f, true},
-        {"Ultra", true, 4096, 8, 1.0f, true},
+        {"Low", false, 512, 0, 0.75f, false, false},
+        {"Medium", true, 1024, 0, 1.0f, true, false},
+        {"High", true, 2048, 4, 1.0f, true, true},
+        {"Ultra", true, 4096, 8, 1.0f, true, true},
     };
     return builtins[std::clamp(index, 0, BUILTIN_LEVEL_COUNT - 1)];
 }

@@ -14,6 +14,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -54,6 +55,8 @@ bool g_frameOpen = false;
 }  // namespace
 
 void RenderSystem::RegisterSystems() {
+    Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_BATCHES, "render.batches",
+                            [](Runtime&) { StaticBatch::RebuildDirty(); });
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_PARTICLES, "render.particles",
                             [](Runtime&) { RenderSystem::SimulateParticles(Time::DeltaTime()); });
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_SCENE, "render.scene", [](Runtime&) {

@@ -5,6 +5,7 @@
 namespace engine {
 
 // The render room's part of the frame, in the runtime's render phase:
+//   ORDER_BATCHES    static batches marked dirty rebuild their merged meshes
 //   ORDER_PARTICLES  particle systems advance by the frame's delta time
 //   ORDER_SCENE      the installed backend begins the frame and draws the scene
 //   ORDER_OVERLAY    (other rooms: the UI canvas draws here)
@@ -14,6 +15,7 @@ class RenderSystem {
 public:
     // Plugs particles and drawing into the frame (the render room's registration).
     static void RegisterSystems();
+    static constexpr int ORDER_BATCHES = -100;
     static constexpr int ORDER_PARTICLES = 0;
     static constexpr int ORDER_SCENE = 100;
     static constexpr int ORDER_OVERLAY = 500;

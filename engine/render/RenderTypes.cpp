@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAsset.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/SceneTypes.h"
 
@@ -45,6 +46,7 @@ void RegisterRenderTypes() {
     Renderer::RegisterType();
     SpriteAsset::RegisterType();
     SpriteRenderer::RegisterType();
+    StaticBatch::RegisterType();
     WorldText::RegisterType();
     RenderSystem::RegisterSystems();
     // Read lazily at run time; the content check reads them now so their problems count.

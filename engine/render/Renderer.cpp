@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Codec.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -10,21 +11,47 @@ Renderer::~Renderer() {
 }
 
 void Renderer::OnEnable() {
+    if (IsBatched()) {
+        BatchedChanged();
+        return;
+    }
     RenderWorld::Get().Add(*this);
 }
 
 void Renderer::OnDisable() {
+    BatchedChanged();
     RenderWorld::Get().Remove(*this);
+}
+
+StaticBatch* Renderer::Batch() const {
+    return batch_.Get();
+}
+
+void Renderer::SetBatch(StaticBatch* batch) {
+    if (batch == batch_.Get()) return;
+    batch_ = Ref<StaticBatch>(batch);
+    if (batch) {
+        RenderWorld::Get().Remove(*this);
+    } else if (IsActiveAndEnabled()) {
+        RenderWorld::Get().Add(*this);
+    }
+}
+
+void Renderer::BatchedChanged() {
+    if (StaticBatch* b = batch_.Get()) b->MarkDirty();
 }
 
 void Renderer::SetSharedMaterial(Material* material) {
     if (material == shared_.Get()) return;
     shared_ = Ref<Material>(material);
     if (instance_ && material != instance_.get()) instance_.reset();
+    BatchedChanged();
 }
 
 Material* Renderer::InstanceMaterial() {
     if (HasMaterialInstance()) return instance_.get();
+    // A material of its own may change at any time: the renderer draws itself from now on.
+    if (StaticBatch* b = batch_.Get()) b->Release(Owner());
     Material* source = shared_.Get();
     if (source) {
         instance_ = source->Clone();
@@ -38,6 +65,7 @@ Material* Renderer::InstanceMaterial() {
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
     block_ = block;
+    BatchedChanged();
 }
 
 float Renderer::ResolvedFloat(const std::string& name) const {

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class StaticBatch;
+
 // Base of everything that puts pixels in the world: mesh, sprite, line, text and particle
 // renderers. Holds the material, the per-renderer property overrides and the shadow
 // switches; an enabled renderer on an active object is listed in the RenderWorld.
@@ -52,11 +54,23 @@ public:
     // The world-space box around what this renderer draws.
     virtual engine::Bounds Bounds() const = 0;
 
+    // The static batch whose merged mesh draws this renderer, or null. While merged, the
+    // renderer is not listed for drawing by itself; its enabled flag is left alone, and a
+    // change of its material, overrides or enabled state asks the batch to rebuild.
+    StaticBatch* Batch() const;
+    bool IsBatched() const { return Batch() != nullptr; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend class StaticBatch;
+    // Set and cleared by the batch.
+    void SetBatch(StaticBatch* batch);
+    void BatchedChanged();
+
+    Ref<StaticBatch> batch_;
     Ref<Material> shared_;
     std::unique_ptr<Material> instance_;
     MaterialPropertyBlock block_;

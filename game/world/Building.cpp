@@ -1,6 +1,7 @@
 #include "game/world/Building.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/content/Spawn.h"
 #include "engine/core/Random.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/StaticBatch.h"
 #include "game/audio/AudioCategory.h"
 #include "game/audio/AudioData.h"
 #include "game/audio/AudioManager.h"
@@ -29,12 +31,19 @@ float ResourceCountMul() {
 }  // namespace
 
 void Building::OnCreate() {
+    // Intact, the building draws as one mesh; a fragment that is hit draws itself.
+    batch = GetComponent<engine::StaticBatch>();
+    if (!batch) batch = Owner().AddComponent<engine::StaticBatch>();
     const int children = GetTransform().ChildCount();
     originDebrisCount = children;
     // A whole number: any amount above 0 gives one resource per broken fragment.
     resourcePerFrag = children > 0 ? std::ceil(static_cast<float>(resourceAmount) /
                                                static_cast<float>(children) * ResourceCountMul())
                                    : 0.0f;
+}
+
+engine::StaticBatch* Building::Batch() const {
+    return batch.Get();
 }
 
 int Building::OriginFragCount() {
@@ -77,15 +86,15 @@ void Building::DropResource(BuildingFrag* frag) {
     resourceAccum += resourcePerFrag;
     if (resourceAccum < 1) return;
     resourceAccum = 0;
-    GameManager* game = GameManager::instance.Get();
     if (!frag || !debrisData || !debrisData->resourcePrefab) return;
-    engine::SceneObject* made = engine::Spawn(debrisData->resourcePrefab, game ? game->ItemArea() : nullptr);
+    GameManager* game = GameManager::instance.Get();
+    // Made where the fragment was, so its body never starts at the origin.
+    engine::SceneObject* made = engine::Spawn(debrisData->resourcePrefab, frag->GetTransform().Position(),
+                                              engine::Quat(1, 0, 0, 0), game ? game->ItemArea() : nullptr);
     if (!made) return;
-    made->transform.SetPosition(frag->GetTransform().Position());
     if (Resource* resource = made->GetComponent<Resource>()) {
         if (buildingData) {
-            resource->money = static_cast<int>(
-                std::ceil(static_cast<float>(buildingData->moneyPerBrick) / ResourceCountMul()));
+            resource->money = MoneyPerResource(buildingData->moneyPerBrick, ResourceCountMul());
             resource->SetMaterial(buildingData->material);
         }
     }
@@ -95,6 +104,14 @@ void Building::DropResource(BuildingFrag* frag) {
         v.y = std::fabs(v.y);  // every resource pops upwards
         body->SetVelocity(v);
     }
+}
+
+int Building::MoneyPerResource(int moneyPerBrick, float resourceCountMul) {
+    const float money = std::ceil(static_cast<float>(moneyPerBrick) / resourceCountMul);
+    // A tiny multiplier must not overflow the money (the cast would be undefined).
+    if (!(money < 2147483520.0f)) return money > 0 ? std::numeric_limits<int>::max() : 0;
+    if (money < -2147483520.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(money);
 }
 
 RUBBLE_TYPE(Building, "Building", engine::Component) {

@@ -2,6 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class StaticBatch;
+}
 
 namespace game {
 
@@ -36,8 +41,12 @@ public:
 
     // Once for every broken fragment.
     void DropResource(BuildingFrag* frag);
+    // The money of one dropped resource: moneyPerBrick / resourceCountMul, rounded up.
+    static int MoneyPerResource(int moneyPerBrick, float resourceCountMul);
     void PlayStressAudio(const engine::Vec3& position);
     void PlayBreakAudio(const engine::Vec3& position);
+    // The merged mesh that draws the intact fragments (added on creation when missing).
+    engine::StaticBatch* Batch() const;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -48,6 +57,7 @@ private:
     float audioBreakTimer = 0;
     float resourcePerFrag = 0;
     float resourceAccum = 0;
+    engine::Ref<engine::StaticBatch> batch;
 };
 
 }  // namespace game

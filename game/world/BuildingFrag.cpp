@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatch.h"
 #include "game/core/BuildingData.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -21,7 +22,9 @@
 
 namespace game {
 
-game::Building* BuildingFrag::Building() const { return building.Get(); }
+game::Building* BuildingFrag::Building() const {
+    return building.Get();
+}
 
 void BuildingFrag::OnCreate() {
     originScale = GetTransform().LocalScale();
@@ -30,13 +33,20 @@ void BuildingFrag::OnCreate() {
     building = parent ? parent->Owner().GetComponentInParent<game::Building>() : nullptr;
     if (game::Building* b = building.Get(); b && b->BuildingData()) {
         maxHP = b->BuildingData()->fragHp;
+        // Starting at full hit points is not damage: a level loads without stress sounds. The
+        // write still scales the fragment and breaks it when its kind has no hit points.
+        hp = maxHP;
         SetHP(maxHP);
     }
 }
 
 void BuildingFrag::SetHP(int value) {
     game::Building* b = building.Get();
-    if (value < hp && b) b->PlayStressAudio(GetTransform().Position());
+    if (value < hp && b) {
+        // Hit: it leaves the building's merged mesh to shrink and fall on its own.
+        if (engine::StaticBatch* merged = b->Batch()) merged->Release(Owner());
+        b->PlayStressAudio(GetTransform().Position());
+    }
     hp = value;
     if (b && b->scaleFragOnDamage) {
         const GlobalData* global = DataManager::GlobalData();
@@ -54,6 +64,7 @@ void BuildingFrag::Break() {
     game::Building* b = building.Get();
     const engine::Vec3 position = GetTransform().Position();
     if (b) {
+        if (engine::StaticBatch* merged = b->Batch()) merged->Release(Owner());
         b->PlayBreakAudio(position);
         b->DropResource(this);
     }
@@ -75,9 +86,8 @@ void BuildingFrag::Break() {
                 renderer->SetSharedMaterial(global->matDebris);
         if (b && b->debrisData && b->debrisData->debrisExplosionPrefab &&
             engine::Random::Value() <= b->debrisFxRate) {
-            engine::SceneObject* fx =
-                engine::Spawn(b->debrisData->debrisExplosionPrefab, game ? game->FxArea() : nullptr);
-            if (fx) fx->transform.SetPosition(position);
+            engine::Spawn(b->debrisData->debrisExplosionPrefab, position, engine::Quat(1, 0, 0, 0),
+                          game ? game->FxArea() : nullptr);
         }
         engine::Destroy(this);
     } else {

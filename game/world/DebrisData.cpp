@@ -41,6 +41,8 @@ RUBBLE_TYPE(DebrisData, "DebrisData", engine::DataAsset) {
     type.Field("audioBreak", &DebrisData::audioBreak);
     type.Field("debrisExplosionPrefab", &DebrisData::debrisExplosionPrefab);
     type.Field("resourcePrefab", &DebrisData::resourcePrefab);
+    type.Method("NormalizeProb_Stress", &DebrisData::NormalizeProb_Stress);
+    type.Method("NormalizeProb_Break", &DebrisData::NormalizeProb_Break);
 }
 
 }  // namespace game

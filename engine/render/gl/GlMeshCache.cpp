@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlMeshCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,12 @@ struct Vertex {
     float position[3];
     float normal[3];
     float uv[2];
+    uint8_t color[4];
 };
+
+uint8_t Channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 GlMeshCache::~GlMeshCache() { Clear(); }
@@ -55,7 +62,11 @@ void GlMeshCache::Upload(const Mesh& source, Entry& e) {
         const Vec3& p = mesh->positions[i];
         const Vec3& n = mesh->normals[i];
         Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
-        vertices[i] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}};
+        const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White();
+        vertices[i] = Vertex{{p.x, p.y, p.z},
+                             {n.x, n.y, n.z},
+                             {uv.x, uv.y},
+                             {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}};
     }
     if (!e.vao) {
         glGenVertexArrays(1, &e.vao);
@@ -69,6 +80,9 @@ void GlMeshCache::Upload(const Mesh& source, Entry& e) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+        glEnableVertexAttribArray(COLOR_ATTRIBUTE);
+        glVertexAttribPointer(COLOR_ATTRIBUTE, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<void*>(32));
         for (GLuint a = INSTANCE_FIRST; a < INSTANCE_FIRST + INSTANCE_COUNT; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);

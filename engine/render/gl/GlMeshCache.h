@@ -11,12 +11,14 @@ class Mesh;
 
 // GPU copies of engine meshes, keyed by Mesh::Id and refreshed when Mesh::Version moves.
 // Each mesh gets a vertex array with its vertices at attributes 0 (position), 1 (normal)
-// and 2 (uv), an index buffer, and attributes INSTANCE_FIRST.. enabled with divisor 1 for
-// per-instance data that the drawer points at its own buffer before each draw.
+// and 2 (uv), its vertex colours at COLOR_ATTRIBUTE (white when the mesh has none), an index
+// buffer, and attributes INSTANCE_FIRST.. enabled with divisor 1 for per-instance data that the
+// drawer points at its own buffer before each draw.
 class GlMeshCache {
 public:
     static constexpr GLuint INSTANCE_FIRST = 3;
     static constexpr GLuint INSTANCE_COUNT = 6;  // model matrix (4 columns), colour, params
+    static constexpr GLuint COLOR_ATTRIBUTE = INSTANCE_FIRST + INSTANCE_COUNT;
 
     struct Entry {
         GLuint vao = 0;

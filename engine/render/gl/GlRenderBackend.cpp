@@ -93,6 +93,7 @@ struct GlRenderBackend::Environment {
     Vec3 ambientSky{0};
     Vec3 ambientGround{0};
     bool shadows = false;
+    bool softShadows = true;
     int pointCount = 0;
     glm::vec4 pointPosition[MAX_POINT_LIGHTS];
     Vec3 pointColor[MAX_POINT_LIGHTS];
@@ -279,6 +280,7 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
         e.sunColor = Rgb(view.sun->color) * (view.sun->intensity * 0.7f);
     }
     e.shadows = view.shadows && view.sun;
+    e.softShadows = view.quality.softShadows;
     stats_.shadows = e.shadows;
     stats_.shadowResolution = e.shadows ? shadowMap_.Resolution() : 0;
     if (e.shadows) shadowMap_.Fit(*view.camera, e.sunForward);
@@ -359,6 +361,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
                 }
                 AddMeshInstance(*mr, b);
                 ++stats_.meshInstances;
+                stats_.triangles += static_cast<int64_t>(mesh->TriangleCount());
                 break;
             }
             case Renderer::Kind::Line:
@@ -388,7 +391,8 @@ void GlRenderBackend::Gather(const RenderView& view) {
     auto outline = [&](const SceneObject& root, const Color& color, float width) {
         if (width <= 0 || color.a <= 0) return;
         for (MeshRenderer* mr : root.GetComponentsInChildren<MeshRenderer>(false)) {
-            if (!mr->IsActiveAndEnabled() || !mr->SharedMesh()) continue;
+            // A merged piece is outlined with its batch.
+            if (!mr->IsActiveAndEnabled() || !mr->SharedMesh() || mr->IsBatched()) continue;
             if (!frustum.Intersects(mr->Bounds())) continue;
             GlInstance inst;
             inst.model = mr->GetTransform().LocalToWorldMatrix();
@@ -692,6 +696,7 @@ void GlRenderBackend::DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch
                        glm::value_ptr(shadowMap_.ViewProjection()));
     glUniform1f(lit_.Uniform("uNormalBias"), e.shadows ? shadowMap_.TexelWorldSize() * 1.5f : 0.0f);
     glUniform1i(lit_.Uniform("uShadows"), e.shadows ? 1 : 0);
+    glUniform1i(lit_.Uniform("uSoftShadows"), e.softShadows ? 1 : 0);
     const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.Resolution()));
     glUniform2f(lit_.Uniform("uShadowTexel"), texel, texel);
     glUniform3fv(lit_.Uniform("uAmbientSky"), 1, glm::value_ptr(e.ambientSky));

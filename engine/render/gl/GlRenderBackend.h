@@ -46,6 +46,7 @@ public:
         int drawCalls = 0;      // every glDraw* call of the frame
         int meshBatches = 0;    // instanced mesh draws in the camera pass
         int meshInstances = 0;  // mesh renderers drawn by the camera
+        int64_t triangles = 0;  // ... and their triangles
         int culledMeshes = 0;   // mesh renderers outside the view
         int shadowDraws = 0;
         int shadowCasters = 0;

@@ -36,6 +36,7 @@ namespace {
     "// x: texture offset along v (\"_Offset\"), y: 1 when the renderer receives shadows,\n" \
     "// z: outline width in pixels of the target.\n"                              \
     "layout(location = 8) in vec4 iParams;\n"                                      \
+    "layout(location = 9) in vec4 aColor;\n"                                       \
     "mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }\n"
 
 const char* const kMeshVertex = R"(
@@ -64,7 +65,7 @@ void main() {
     vNormal = n;
     // Mesh uvs count v upwards; textures are stored top row first.
     vUv = vec2(aUv.x, 1.0 - (aUv.y + iParams.x));
-    vColor = iColor;
+    vColor = iColor * aColor;
     vReceive = iParams.y;
     vLight = uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0);
     gl_Position = uViewProj * world;
@@ -83,6 +84,7 @@ uniform sampler2D uAlbedo;
 #ifdef LIT
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform int uSoftShadows;
 uniform vec2 uShadowTexel;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -97,9 +99,14 @@ float SunShadow() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
     float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - 0.0015));
+    if (uSoftShadows == 0) {
+        // One lookup, already filtered over its 2 x 2 texels by the sampler.
+        sum = 9.0 * texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+    } else {
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - 0.0015));
+    }
     float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
     // Fade out towards the map's border so its end is not a hard line.
     return mix(1.0, sum / 9.0, smoothstep(0.0, 0.06, edge));

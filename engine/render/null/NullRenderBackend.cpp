@@ -31,10 +31,12 @@ void NullRenderBackend::DrawScene(const RenderView& view) {
                 if (!mr->SharedMesh()) break;
                 // Shadows come from casters outside the view too.
                 if (view.shadows && mr->castShadows) ++stats_.shadowCasters;
-                if (cam.IsVisible(mr->Bounds()))
+                if (cam.IsVisible(mr->Bounds())) {
                     ++stats_.meshes;
-                else
+                    stats_.triangles += static_cast<int64_t>(mr->SharedMesh()->TriangleCount());
+                } else {
                     ++stats_.culledMeshes;
+                }
                 break;
             }
             case Renderer::Kind::Sprite:

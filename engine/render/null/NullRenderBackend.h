@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/render/PostProcessSettings.h"
@@ -13,8 +14,9 @@ class NullRenderBackend : public RenderBackend {
 public:
     struct FrameStats {
         bool hasCamera = false;
-        int meshes = 0;        // mesh renderers with a mesh inside the view
-        int culledMeshes = 0;  // ... outside it
+        int meshes = 0;         // mesh renderers with a mesh inside the view
+        int64_t triangles = 0;  // ... and their triangles
+        int culledMeshes = 0;   // ... outside it
         int sprites = 0;
         int lines = 0;
         int texts = 0;

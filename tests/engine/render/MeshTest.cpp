@@ -63,6 +63,7 @@ TEST_P(BuiltinMeshTest, HasDocumentedBoundsValidDataAndOutwardWinding) {
 
 INSTANTIATE_TEST_SUITE_P(Builtins, BuiltinMeshTest,
                          ::testing::Values(BuiltinCase{"cube", Vec3(-0.5f), Vec3(0.5f)},
+                                           BuiltinCase{"wedge", Vec3(-0.5f), Vec3(0.5f)},
                                            BuiltinCase{"sphere", Vec3(-0.5f), Vec3(0.5f)},
                                            BuiltinCase{"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                                            BuiltinCase{"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
@@ -76,7 +77,20 @@ TEST(Mesh, BuiltinLookupIgnoresCaseAndRejectsUnknownNames) {
     EXPECT_EQ(Mesh::Builtin("cube"), Mesh::Builtin("cube"));  // shared, not rebuilt
     EXPECT_EQ(Mesh::Builtin("teapot"), nullptr);
     EXPECT_EQ(Mesh::Builtin(""), nullptr);
-    EXPECT_EQ(Mesh::BuiltinNames().size(), 7u);
+    EXPECT_EQ(Mesh::BuiltinNames().size(), 8u);
+}
+
+TEST(Mesh, WedgeRisesFromTheFrontFootToTheBackTop) {
+    const Mesh* m = Mesh::Builtin("wedge");
+    ASSERT_NE(m, nullptr);
+    // Bottom, back and slope quads, two end triangles.
+    EXPECT_EQ(m->TriangleCount(), 8u);
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        const Vec3& p = m->positions[i];
+        // No corner above the slope plane y = z.
+        EXPECT_LE(p.y, p.z + 1e-5f) << i;
+        if (m->normals[i].y > 0.1f) ExpectVec3Near(m->normals[i], glm::normalize(Vec3(0, 1, -1)));
+    }
 }
 
 TEST(Mesh, CubeFacesPointAlongTheSixAxes) {

@@ -40,12 +40,13 @@ TEST_F(QualityTest, BuiltInLevelsWhenTheProjectListsNone) {
         int antiAliasing;
         float renderScale;
         bool postProcessing;
+        bool softShadows;
     };
     const Case cases[] = {
-        {0, false, 512, 0, 0.75f, false},
-        {1, true, 1024, 0, 1.0f, true},
-        {2, true, 2048, 4, 1.0f, true},
-        {3, true, 4096, 8, 1.0f, true},
+        {0, false, 512, 0, 0.75f, false, false},
+        {1, true, 1024, 0, 1.0f, true, false},
+        {2, true, 2048, 4, 1.0f, true, true},
+        {3, true, 4096, 8, 1.0f, true, true},
     };
     for (const Case& c : cases) {
         const QualityLevel& l = QualitySettings::Level(c.level);
@@ -55,6 +56,7 @@ TEST_F(QualityTest, BuiltInLevelsWhenTheProjectListsNone) {
         EXPECT_EQ(l.antiAliasing, c.antiAliasing);
         EXPECT_FLOAT_EQ(l.renderScale, c.renderScale);
         EXPECT_EQ(l.postProcessing, c.postProcessing);
+        EXPECT_EQ(l.softShadows, c.softShadows);
     }
     // Shadows get better with each level.
     for (int i = 1; i < 4; ++i)
@@ -64,7 +66,7 @@ TEST_F(QualityTest, BuiltInLevelsWhenTheProjectListsNone) {
 TEST_F(QualityTest, LevelsFromTheProjectWithMissingValuesFromTheBuiltIns) {
     UseLevels(nlohmann::json::parse(R"([
         {"name": "Potato", "shadowsEnabled": false, "renderScale": 0.5},
-        {"name": "Fine", "shadowResolution": 3000, "antiAliasing": 2, "postProcessing": false},
+        {"name": "Fine", "shadowResolution": 3000, "antiAliasing": 2, "postProcessing": false, "softShadows": true},
         {}
     ])"));
     ASSERT_EQ(QualitySettings::LevelCount(), 3);
@@ -78,6 +80,8 @@ TEST_F(QualityTest, LevelsFromTheProjectWithMissingValuesFromTheBuiltIns) {
     EXPECT_EQ(fine.antiAliasing, 2);
     EXPECT_FALSE(fine.postProcessing);
     EXPECT_TRUE(fine.shadowsEnabled);  // Medium's
+    EXPECT_TRUE(fine.softShadows);
+    EXPECT_FALSE(potato.softShadows);  // Low's
     EXPECT_EQ(QualitySettings::Level(2), QualitySettings::BuiltinLevel(2));
     // The default level (2) is in range and taken.
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);

@@ -1,0 +1,278 @@
+// The destructible world's costs: a street of generated buildings drawn from the game's
+// follow view (14 m up and 12 m behind a point of the street, looking at it) at 1280 x 720,
+// each building merged into one mesh or every fragment drawn by itself; and loading one
+// generated building of some 2,000 fragments headless.
+//
+// Counters (street): fps, the fragments of the street, the mesh renderers drawn, their
+// triangles and the draw calls of the last frame. (load): the fragments of the building.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/app/SdlGlWindow.h"
+#include "engine/content/ProjectLoader.h"
+#include "engine/content/Spawn.h"
+#include "engine/content/Template.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "game/world/Building.h"
+
+namespace {
+
+using engine::Vec3;
+using nlohmann::json;
+
+engine::SdlGlWindow* Window() {
+    static engine::SdlGlWindow* window = [] {
+        auto* w = new engine::SdlGlWindow();
+        if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+            engine::SdlGlWindow::Settings s;
+            s.width = 1280;
+            s.height = 720;
+            s.hidden = true;
+            s.vsync = false;
+            w->Open(s);
+        }
+        return w;
+    }();
+    return window->IsOpen() ? window : nullptr;
+}
+
+// One lot of the street: a building node ready to spawn.
+json Lot(int index, const Vec3& at) {
+    struct Kind {
+        const char* style;
+        float w, d;
+        int floors;
+        const char* data;
+        const char* debris;
+    };
+    static const Kind KINDS[] = {
+        {"BrickHouse", 8, 6, 2, "data/buildings/brick_house", "data/debris/brick"},
+        {"Flats", 10, 8, 4, "data/buildings/concrete_block", "data/debris/concrete"},
+        {"BrickHouse", 7, 7, 1, "data/buildings/brick_house", "data/debris/brick"},
+        {"Flats", 14, 10, 6, "data/buildings/concrete_block", "data/debris/concrete"},
+        {"Shed", 3, 2.5f, 1, "data/buildings/shed", "data/debris/wood"},
+    };
+    const Kind& k = KINDS[index % 5];
+    return {{"name", std::string(k.style) + " " + std::to_string(index)},
+            {"position", {at.x, at.y, at.z}},
+            {"components", {{{"type", "Building"}, {"buildingData", k.data}, {"debrisData", k.debris}}}},
+            {"generate",
+             {{"kind", "Building"},
+              {"style", k.style},
+              {"footprint", {k.w, k.d}},
+              {"floors", k.floors},
+              {"seed", index}}}};
+}
+
+// Buildings on both sides of a street along +z until they hold `fragments` fragments.
+// Returns the fragments made.
+int BuildStreet(int fragments, std::vector<std::unique_ptr<engine::Template>>& keep) {
+    int made = 0;
+    for (int i = 0; made < fragments; ++i) {
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const Vec3 at(side * 12.0f, 0, 14.0f * static_cast<float>(i / 2));
+        keep.push_back(std::make_unique<engine::Template>("bench/lot", "bench.json", Lot(i, at)));
+        engine::SceneObject* b = engine::Spawn(keep.back().get());
+        made += b ? b->transform.ChildCount() : 0;
+    }
+    return made;
+}
+
+void BM_StreetFrame(benchmark::State& state) {
+    const int fragments = static_cast<int>(state.range(0));
+    const bool merged = state.range(1) != 0;
+    const int quality = static_cast<int>(state.range(2));
+    engine::SdlGlWindow* window = Window();
+    if (!window) {
+        state.SkipWithError("no display or no OpenGL 3.3 core context");
+        return;
+    }
+    window->MakeCurrent();
+    {
+        engine::Runtime rt;
+        engine::Screen::SetSize(1280, 720);
+        auto* gl = static_cast<engine::GlRenderBackend*>(
+            engine::RenderBackend::Install(std::make_unique<engine::GlRenderBackend>(false)));
+        if (!gl->Ok() || !engine::ProjectLoader::Load()) {
+            state.SkipWithError("the street cannot be drawn");
+            return;
+        }
+        engine::QualitySettings::SetQualityLevel(quality);
+        std::vector<std::unique_ptr<engine::Template>> lots;
+        const int made = BuildStreet(fragments, lots);
+        engine::SceneObject* sun = engine::SceneObject::Create("Sun");
+        sun->transform.SetRotation(engine::Mathf::Euler(48, -38, 0));
+        auto* light = sun->AddComponent<engine::Light>();
+        light->shadows = true;
+        // The follow view over a point a little way down the street.
+        const Vec3 point(0, 0, 30);
+        engine::SceneObject* cam = engine::SceneObject::Create("Camera");
+        cam->transform.SetPosition(point + Vec3(0, 14, -12));
+        cam->transform.SetRotation(engine::Mathf::LookRotation(Vec3(0, -14, 12)));
+        auto* camera = cam->AddComponent<engine::Camera>();
+        camera->isMain = true;
+        camera->farClip = 400;
+        if (!merged)
+            for (engine::SceneObject* root : rt.ActiveScene().Roots())
+                if (auto* b = root->GetComponent<engine::StaticBatch>()) b->SetEnabled(false);
+        for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60.0f);  // merges, uploads and first-use work
+        glFinish();
+        for (auto _ : state) {
+            rt.Frame(1.0f / 60.0f);
+            glFinish();
+        }
+        const auto& s = gl->LastFrame();
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fragments"] = made;
+        state.counters["drawn"] = s.meshInstances;
+        state.counters["triangles"] = static_cast<double>(s.triangles);
+        state.counters["draw_calls"] = s.drawCalls;
+        state.counters["shadow_casters"] = s.shadowCasters;
+    }
+    engine::ProjectSettings::Reset();
+}
+BENCHMARK(BM_StreetFrame)
+    ->ArgNames({"fragments", "merged", "quality"})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 0, 1})
+    ->Args({50000, 1, 1})
+    ->Args({50000, 0, 1})
+    ->Args({50000, 1, 2})
+    ->Args({50000, 0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+// The same street headless (no drawing): what the frame costs the game and the physics with
+// every fragment resting in its building.
+void BM_StreetFrameHeadless(benchmark::State& state) {
+    const int fragments = static_cast<int>(state.range(0));
+    {
+        engine::Runtime rt;
+        if (!engine::ProjectLoader::Load()) {
+            state.SkipWithError("no project");
+            return;
+        }
+        std::vector<std::unique_ptr<engine::Template>> lots;
+        const int made = BuildStreet(fragments, lots);
+        for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60.0f);
+        const int64_t before = rt.FramesRun();
+        for (auto _ : state) rt.Frame(1.0f / 60.0f);
+        state.counters["fragments"] = made;
+        state.counters["frames"] = static_cast<double>(rt.FramesRun() - before);
+    }
+    engine::ProjectSettings::Reset();
+}
+BENCHMARK(BM_StreetFrameHeadless)
+    ->ArgName("fragments")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Loading one generated building headless: the generator's nodes, the tree built from them,
+// every fragment brought to life, and its first frame (one physics step that puts the bodies
+// into the world, and the first merged mesh).
+// A template read for the first time (`fresh`) or one spawned before, whose built tree is
+// copied.
+void BM_LoadGeneratedBuilding(benchmark::State& state) {
+    const bool fresh = state.range(0) != 0;
+    engine::Runtime rt;
+    if (!engine::ProjectLoader::Load()) {
+        state.SkipWithError("no project");
+        return;
+    }
+    const json node = {{"name", "House"},
+                       {"components",
+                        {{{"type", "Building"},
+                          {"buildingData", "data/buildings/brick_house"},
+                          {"debrisData", "data/debris/brick"}}}},
+                       {"generate",
+                        {{"kind", "Building"},
+                         {"style", "BrickHouse"},
+                         {"footprint", {11, 9}},
+                         {"floors", 3},
+                         {"seed", 7}}}};
+    auto shared = std::make_unique<engine::Template>("bench/house", "bench.json", node);
+    engine::Destroy(engine::Spawn(shared.get()));  // assets, meshes and materials loaded once
+    rt.Frame(1.0f / 60.0f);
+    int fragments = 0;
+    for (auto _ : state) {
+        std::unique_ptr<engine::Template> own;
+        if (fresh) own = std::make_unique<engine::Template>("bench/house", "bench.json", node);
+        engine::SceneObject* house = engine::Spawn(fresh ? own.get() : shared.get());
+        // Its first frame: one physics step (the bodies go into the world) and the merge.
+        rt.Frame(engine::Time::FixedDeltaTime());
+        state.PauseTiming();
+        fragments = house->transform.ChildCount();
+        engine::DestroyImmediate(house);
+        rt.Frame(1.0f / 60.0f);
+        state.ResumeTiming();
+    }
+    state.counters["fragments"] = fragments;
+    engine::ProjectSettings::Reset();
+}
+BENCHMARK(BM_LoadGeneratedBuilding)
+    ->ArgName("fresh")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// A hit on an intact building of some 2,000 fragments: one fragment leaves the merged mesh,
+// which is rebuilt before the next frame is drawn (the cost of each hitbox tick that lands).
+void BM_RebuildAfterHit(benchmark::State& state) {
+    engine::Runtime rt;
+    if (!engine::ProjectLoader::Load()) {
+        state.SkipWithError("no project");
+        return;
+    }
+    const json node = {{"name", "House"},
+                       {"components", {{{"type", "StaticBatch"}}}},
+                       {"generate",
+                        {{"kind", "Building"},
+                         {"style", "BrickHouse"},
+                         {"footprint", {11, 9}},
+                         {"floors", 3},
+                         {"seed", 7}}}};
+    engine::Template tpl("bench/house", "bench.json", node);
+    engine::SceneObject* house = engine::Spawn(&tpl);
+    auto* batch = house->GetComponent<engine::StaticBatch>();
+    batch->Rebuild();
+    int next = 0;
+    for (auto _ : state) {
+        batch->Release(house->transform.GetChild(next++ % house->transform.ChildCount())->Owner());
+        engine::StaticBatch::RebuildDirty();
+    }
+    state.counters["fragments"] = house->transform.ChildCount();
+    state.counters["triangles"] = static_cast<double>(batch->MergedTriangles());
+    engine::ProjectSettings::Reset();
+}
+BENCHMARK(BM_RebuildAfterHit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,446 @@
+#include "engine/render/StaticBatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/mat3x3.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/Codec.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+namespace {
+
+// Batches waiting for a rebuild, in the order they asked.
+std::vector<Ref<StaticBatch>>& DirtyList() {
+    static std::vector<Ref<StaticBatch>> list;
+    return list;
+}
+
+struct Vertex {
+    Vec3 p;
+    Vec3 n;
+    Vec2 uv;
+    Color c;
+};
+
+struct Rect {
+    float u0, u1, v0, v1;
+};
+
+// A flat face of a merged renderer in the batch's space: one triangle, or two that make a
+// quad. Quads that are rectangles across an axis are hidden when the faces of other pieces
+// pressed against them cover them whole.
+struct Face {
+    uint32_t source = 0;  // the renderer it came from
+    std::array<uint32_t, 6> tri{};
+    uint8_t triangles = 1;
+    bool rect = false;
+    int axis = 0;
+    int sign = 0;
+    float c = 0;  // the plane: coordinate `axis` of every corner
+    Rect r{};
+    Vec3 normal{0};
+};
+
+constexpr float SAME = 1e-5f;  // coordinates this close are one
+constexpr int MAX_PIECES_PER_FACE = 32;
+
+int64_t Quantise(float v) {
+    return static_cast<int64_t>(std::llround(static_cast<double>(v) / StaticBatch::TOUCH_DISTANCE));
+}
+
+uint64_t PlaneKey(int axis, int sign, int64_t q) {
+    return (static_cast<uint64_t>(axis) << 62) | (static_cast<uint64_t>(sign > 0) << 61) |
+           (static_cast<uint64_t>(q + (int64_t(1) << 40)) & ((uint64_t(1) << 61) - 1));
+}
+
+// The part of each rectangle of `in` outside `cut`.
+void Subtract(const std::vector<Rect>& in, const Rect& cut, std::vector<Rect>& out) {
+    out.clear();
+    for (const Rect& r : in) {
+        if (cut.u1 <= r.u0 + SAME || cut.u0 >= r.u1 - SAME || cut.v1 <= r.v0 + SAME ||
+            cut.v0 >= r.v1 - SAME) {
+            out.push_back(r);
+            continue;
+        }
+        const float cu0 = std::max(r.u0, cut.u0), cu1 = std::min(r.u1, cut.u1);
+        if (cut.u0 > r.u0 + SAME) out.push_back({r.u0, cu0, r.v0, r.v1});
+        if (cut.u1 < r.u1 - SAME) out.push_back({cu1, r.u1, r.v0, r.v1});
+        if (cut.v0 > r.v0 + SAME) out.push_back({cu0, cu1, r.v0, cut.v0});
+        if (cut.v1 < r.v1 - SAME) out.push_back({cu0, cu1, cut.v1, r.v1});
+    }
+}
+
+// Faces of one plane key, sorted by u0 so a face only looks at those that can overlap it.
+struct PlaneList {
+    std::vector<uint32_t> faces;
+    float widest = 0;
+};
+
+class Merger {
+public:
+    explicit Merger(const glm::mat4& worldToBatch) : toBatch_(worldToBatch) {}
+
+    void Add(const MeshRenderer& r, uint32_t source) {
+        const Mesh& mesh = *r.SharedMesh();
+        const glm::mat4 m = toBatch_ * r.GetTransform().LocalToWorldMatrix();
+        const glm::mat3 m3(m);
+        const glm::mat3 nm = glm::inverseTranspose(m3);
+        const bool flip = glm::determinant(m3) < 0;
+        const Color tint = r.ResolvedMainColor();
+        const uint32_t base = static_cast<uint32_t>(verts_.size());
+        const bool hasNormals = mesh.normals.size() == mesh.positions.size();
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            Vertex v;
+            v.p = Vec3(m * glm::vec4(mesh.positions[i], 1.0f));
+            const Vec3 n = hasNormals ? nm * mesh.normals[i] : Vec3(0, 1, 0);
+            v.n = glm::dot(n, n) > 1e-20f ? glm::normalize(n) : Vec3(0, 1, 0);
+            v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+            const Color mc = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+            v.c = Color(tint.r * mc.r, tint.g * mc.g, tint.b * mc.b, tint.a * mc.a);
+            verts_.push_back(v);
+        }
+        const size_t triCount = mesh.indices.size() / 3;
+        auto tri = [&](size_t t) {
+            std::array<uint32_t, 3> x{base + mesh.indices[t * 3], base + mesh.indices[t * 3 + 1],
+                                      base + mesh.indices[t * 3 + 2]};
+            if (flip) std::swap(x[1], x[2]);  // a mirrored transform turns the winding over
+            return x;
+        };
+        sourceTriangles_ += triCount;
+        for (size_t t = 0; t < triCount;) {
+            const auto a = tri(t);
+            Face f;
+            f.source = source;
+            f.normal = FaceNormal(a);
+            std::copy(a.begin(), a.end(), f.tri.begin());
+            if (t + 1 < triCount) {
+                const auto b = tri(t + 1);
+                if (IsQuad(a, b, f.normal)) {
+                    std::copy(b.begin(), b.end(), f.tri.begin() + 3);
+                    f.triangles = 2;
+                }
+            }
+            t += f.triangles;
+            Classify(f);
+            faces_.push_back(f);
+        }
+    }
+
+    size_t SourceTriangles() const { return sourceTriangles_; }
+
+    void Build(Mesh& out) {
+        IndexPlanes();
+        remap_.assign(verts_.size(), UINT32_MAX);
+        out.positions.clear();
+        out.normals.clear();
+        out.uvs.clear();
+        out.colors.clear();
+        out.indices.clear();
+        std::vector<Rect> left, scratch;
+        for (uint32_t fi = 0; fi < faces_.size(); ++fi) {
+            const Face& f = faces_[fi];
+            if (!f.rect) {
+                if (!MatchedOpposite(fi)) EmitOriginal(f, out);
+                continue;
+            }
+            left.assign(1, f.r);
+            for (int64_t dq = -1; dq <= 1 && !left.empty(); ++dq) {
+                auto it = planes_.find(PlaneKey(f.axis, -f.sign, Quantise(f.c) + dq));
+                if (it == planes_.end()) continue;
+                const PlaneList& list = it->second;
+                // The first face whose u0 can still reach this face.
+                auto first = std::lower_bound(list.faces.begin(), list.faces.end(), f.r.u0 - list.widest,
+                                              [&](uint32_t g, float u) { return faces_[g].r.u0 < u; });
+                for (auto g = first; g != list.faces.end() && !left.empty(); ++g) {
+                    const Face& o = faces_[*g];
+                    if (o.r.u0 >= f.r.u1) break;
+                    if (o.source == f.source || std::fabs(o.c - f.c) > StaticBatch::TOUCH_DISTANCE) continue;
+                    if (o.r.u1 <= f.r.u0 || o.r.v1 <= f.r.v0 || o.r.v0 >= f.r.v1) continue;
+                    Subtract(left, o.r, scratch);
+                    // Too many bits left to follow: the face is drawn (never lost).
+                    if (scratch.size() > MAX_PIECES_PER_FACE) break;
+                    left.swap(scratch);
+                }
+            }
+            // A face only partly covered is drawn whole: its covered part lies against the
+            // other piece and can only be seen from inside it. Cutting it up would cost more
+            // triangles than it saves.
+            if (!left.empty()) EmitOriginal(f, out);
+        }
+    }
+
+private:
+    Vec3 FaceNormal(const std::array<uint32_t, 3>& t) const {
+        const Vec3 n = glm::cross(verts_[t[1]].p - verts_[t[0]].p, verts_[t[2]].p - verts_[t[0]].p);
+        const float len = glm::length(n);
+        return len > 1e-12f ? n / len : Vec3(0);
+    }
+
+    // Two triangles sharing an edge in one plane.
+    bool IsQuad(const std::array<uint32_t, 3>& a, const std::array<uint32_t, 3>& b, const Vec3& na) const {
+        int shared = 0;
+        for (uint32_t x : a)
+            for (uint32_t y : b) shared += x == y;
+        if (shared != 2) return false;
+        const Vec3 nb = FaceNormal(b);
+        return glm::dot(na, nb) > 0.9999f;
+    }
+
+    // Is the face a rectangle across an axis? Then it can be covered.
+    void Classify(Face& f) const {
+        int axis = -1;
+        for (int a = 0; a < 3; ++a)
+            if (std::fabs(f.normal[a]) > 0.9999f) axis = a;
+        if (axis < 0 || f.triangles != 2) return;
+        std::vector<uint32_t> corners;
+        for (int i = 0; i < 6; ++i)
+            if (std::find(corners.begin(), corners.end(), f.tri[i]) == corners.end())
+                corners.push_back(f.tri[i]);
+        if (corners.size() != 4) return;
+        const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+        float c = verts_[corners[0]].p[axis];
+        Rect r{verts_[corners[0]].p[ua], verts_[corners[0]].p[ua], verts_[corners[0]].p[va],
+               verts_[corners[0]].p[va]};
+        for (uint32_t k : corners) {
+            const Vec3& p = verts_[k].p;
+            if (std::fabs(p[axis] - c) > SAME * 10) return;
+            r.u0 = std::min(r.u0, p[ua]);
+            r.u1 = std::max(r.u1, p[ua]);
+            r.v0 = std::min(r.v0, p[va]);
+            r.v1 = std::max(r.v1, p[va]);
+        }
+        // Every corner on a corner of the box around them.
+        for (uint32_t k : corners) {
+            const Vec3& p = verts_[k].p;
+            const bool onU = std::fabs(p[ua] - r.u0) < SAME || std::fabs(p[ua] - r.u1) < SAME;
+            const bool onV = std::fabs(p[va] - r.v0) < SAME || std::fabs(p[va] - r.v1) < SAME;
+            if (!onU || !onV) return;
+        }
+        if (r.u1 - r.u0 < SAME || r.v1 - r.v0 < SAME) return;
+        f.rect = true;
+        f.axis = axis;
+        f.sign = f.normal[axis] > 0 ? 1 : -1;
+        f.c = c;
+        f.r = r;
+    }
+
+    void IndexPlanes() {
+        planes_.clear();
+        std::vector<uint64_t> order;  // keys in first-seen order, so sorting never depends on the map
+        for (uint32_t i = 0; i < faces_.size(); ++i) {
+            const Face& f = faces_[i];
+            if (!f.rect) {
+                shapes_[ShapeKey(f)].push_back(i);
+                continue;
+            }
+            const uint64_t key = PlaneKey(f.axis, f.sign, Quantise(f.c));
+            auto [it, added] = planes_.try_emplace(key);
+            if (added) order.push_back(key);
+            it->second.faces.push_back(i);
+            it->second.widest = std::max(it->second.widest, f.r.u1 - f.r.u0);
+        }
+        for (uint64_t key : order) {
+            auto& list = planes_[key].faces;
+            std::sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) {
+                return faces_[a].r.u0 < faces_[b].r.u0 || (faces_[a].r.u0 == faces_[b].r.u0 && a < b);
+            });
+        }
+    }
+
+    // Corners of a face, rounded and sorted: two faces with the same key lie on each other.
+    std::vector<int64_t> Corners(const Face& f) const {
+        std::vector<std::array<int64_t, 3>> pts;
+        for (int i = 0; i < f.triangles * 3; ++i) {
+            const Vec3& p = verts_[f.tri[i]].p;
+            std::array<int64_t, 3> q{Quantise(p.x), Quantise(p.y), Quantise(p.z)};
+            if (std::find(pts.begin(), pts.end(), q) == pts.end()) pts.push_back(q);
+        }
+        std::sort(pts.begin(), pts.end());
+        std::vector<int64_t> out;
+        for (auto& q : pts) out.insert(out.end(), q.begin(), q.end());
+        return out;
+    }
+    uint64_t ShapeKey(const Face& f) const {
+        uint64_t h = 1469598103934665603ull;
+        for (int64_t v : Corners(f)) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+        return h;
+    }
+    // A face lying exactly on an opposite face of another piece (the ends of two wedges).
+    bool MatchedOpposite(uint32_t fi) const {
+        const Face& f = faces_[fi];
+        auto it = shapes_.find(ShapeKey(f));
+        if (it == shapes_.end()) return false;
+        const std::vector<int64_t> mine = Corners(f);
+        for (uint32_t g : it->second) {
+            const Face& o = faces_[g];
+            if (g == fi || o.source == f.source || glm::dot(o.normal, f.normal) > -0.999f) continue;
+            if (Corners(o) == mine) return true;
+        }
+        return false;
+    }
+
+    uint32_t Out(uint32_t v, Mesh& out) {
+        if (remap_[v] != UINT32_MAX) return remap_[v];
+        const Vertex& x = verts_[v];
+        out.positions.push_back(x.p);
+        out.normals.push_back(x.n);
+        out.uvs.push_back(x.uv);
+        out.colors.push_back(x.c);
+        remap_[v] = static_cast<uint32_t>(out.positions.size() - 1);
+        return remap_[v];
+    }
+    void EmitOriginal(const Face& f, Mesh& out) {
+        for (int i = 0; i < f.triangles * 3; ++i) out.indices.push_back(Out(f.tri[i], out));
+    }
+    glm::mat4 toBatch_;
+    std::vector<Vertex> verts_;
+    std::vector<Face> faces_;
+    std::vector<uint32_t> remap_;
+    size_t sourceTriangles_ = 0;
+    // Looked up by key, never iterated.
+    std::unordered_map<uint64_t, PlaneList> planes_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> shapes_;
+};
+
+Material::Shader ShaderOf(const Material* m) {
+    return m ? m->shader : Material::Shader::Lit;
+}
+
+}  // namespace
+
+StaticBatch::StaticBatch() = default;
+
+StaticBatch::~StaticBatch() = default;
+
+size_t StaticBatch::MergedTriangles() const {
+    return mesh_ && SharedMesh() ? mesh_->TriangleCount() : 0;
+}
+
+void StaticBatch::OnCreate() {
+    if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>();
+        mesh_->name = "Static Batch";
+    }
+}
+
+void StaticBatch::OnEnable() {
+    MeshRenderer::OnEnable();
+    MarkDirty();
+}
+
+void StaticBatch::OnDisable() {
+    // While the batch is off its pieces draw themselves.
+    ShowAll();
+    SetMesh(nullptr);
+    MeshRenderer::OnDisable();
+}
+
+void StaticBatch::OnDestroy() {
+    ShowAll();
+}
+
+void StaticBatch::OnChildrenChanged() {
+    MarkDirty();
+}
+
+void StaticBatch::MarkDirty() {
+    if (dirty_ || IsDestroying()) return;
+    dirty_ = true;
+    DirtyList().emplace_back(this);
+}
+
+void StaticBatch::RebuildDirty() {
+    std::vector<Ref<StaticBatch>> list;
+    list.swap(DirtyList());
+    for (const Ref<StaticBatch>& ref : list)
+        if (StaticBatch* b = ref.Get(); b && b->dirty_) b->Rebuild();
+}
+
+bool StaticBatch::IsReleased(const SceneObject& piece) const {
+    for (const Ref<SceneObject>& r : released_)
+        if (r.Get() == &piece) return true;
+    return false;
+}
+
+void StaticBatch::Release(SceneObject& object) {
+    // The piece: the child of the batch's object that holds `object`.
+    Transform* t = &object.transform;
+    while (t && t->Parent() != &GetTransform()) t = t->Parent();
+    if (!t) return;
+    SceneObject& piece = t->Owner();
+    if (IsReleased(piece)) return;
+    released_.emplace_back(&piece);
+    for (MeshRenderer* r : piece.GetComponentsInChildren<MeshRenderer>(true))
+        if (r->Batch() == this) r->SetBatch(nullptr);
+    MarkDirty();
+}
+
+void StaticBatch::ShowAll() {
+    for (const Ref<MeshRenderer>& ref : hidden_)
+        if (MeshRenderer* r = ref.Get(); r && r->Batch() == this) r->SetBatch(nullptr);
+    hidden_.clear();
+    mergedRenderers_ = 0;
+}
+
+bool StaticBatch::Compatible(const MeshRenderer& r) const {
+    const Material* mine = SharedMaterial();
+    const Material* theirs = r.SharedMaterial();
+    if (theirs && theirs->IsTransparent()) return false;
+    if (ShaderOf(mine) != ShaderOf(theirs)) return false;
+    if ((mine ? mine->texture : std::string()) != (theirs ? theirs->texture : std::string())) return false;
+    return r.castShadows == castShadows;
+}
+
+void StaticBatch::Rebuild() {
+    dirty_ = false;
+    if (!mesh_) OnCreate();
+    if (!IsActiveAndEnabled() || IsDestroying()) {
+        ShowAll();
+        return;
+    }
+    // Released pieces that are gone or have left need no record.
+    std::erase_if(released_, [this](const Ref<SceneObject>& r) {
+        return !r.Get() || r->transform.Parent() != &GetTransform();
+    });
+    std::unordered_set<const SceneObject*> released;  // looked up only
+    for (const Ref<SceneObject>& r : released_) released.insert(r.Get());
+    std::vector<MeshRenderer*> merged;
+    for (Transform* child : GetTransform().Children()) {
+        SceneObject& piece = child->Owner();
+        if (!piece.ActiveInHierarchy() || piece.IsDestroying() || released.count(&piece)) continue;
+        for (MeshRenderer* r : piece.GetComponentsInChildren<MeshRenderer>(false)) {
+            if (dynamic_cast<StaticBatch*>(r) || (r->Batch() && r->Batch() != this)) continue;
+            if (!r->IsActiveAndEnabled() || r->IsDestroying() || !r->SharedMesh()) continue;
+            if (r->SharedMesh()->indices.empty() || !Compatible(*r)) continue;
+            merged.push_back(r);
+        }
+    }
+    // Show what is no longer merged, hide what is.
+    std::unordered_set<const MeshRenderer*> keep(merged.begin(), merged.end());  // looked up only
+    for (const Ref<MeshRenderer>& ref : hidden_)
+        if (MeshRenderer* r = ref.Get(); r && r->Batch() == this && !keep.count(r)) r->SetBatch(nullptr);
+    hidden_.clear();
+    Merger merger(GetTransform().WorldToLocalMatrix());
+    for (size_t i = 0; i < merged.size(); ++i) {
+        merger.Add(*merged[i], static_cast<uint32_t>(i));
+        merged[i]->SetBatch(this);
+        hidden_.emplace_back(merged[i]);
+    }
+    merger.Build(*mesh_);
+    mesh_->RecalculateBounds();
+    mergedRenderers_ = static_cast<int>(merged.size());
+    sourceTriangles_ = merger.SourceTriangles();
+    SetMesh(mesh_->indices.empty() ? nullptr : mesh_);
+}
+
+RUBBLE_TYPE(StaticBatch, "StaticBatch", engine::MeshRenderer) {}
+
+}  // namespace engine
