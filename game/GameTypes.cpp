@@ -71,10 +71,15 @@
 #include "game/ui/UISwitch.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
 #include "game/vehicle/Hitbox.h"
+#include "game/vehicle/PlayerInput.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleBasket.h"
+#include "game/vehicle/VehicleBody.h"
 #include "game/vehicle/VehicleCollectArea.h"
+#include "game/vehicle/VehicleExhaust.h"
+#include "game/vehicle/VehicleTrack.h"
 #include "game/vehicle/VehicleUpgradablePart.h"
+#include "game/vehicle/VehicleWheel.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/BuildingFrag.h"
@@ -164,6 +169,11 @@ void RegisterGameTypes() {
     VehicleUpgradablePart::RegisterType();
     VehicleUpgradablePart::PartInfo::RegisterType();
     Hitbox::RegisterType();
+    VehicleWheel::RegisterType();
+    VehicleTrack::RegisterType();
+    VehicleExhaust::RegisterType();
+    VehicleBody::RegisterType();
+    PlayerInput::RegisterType();
     BuildingGenerator::Register();
     MenuManager::RegisterType();
     RegisterPopTipTypeEnum();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/KeyHoldScript.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
@@ -34,6 +35,7 @@ namespace engine {
 namespace {
 bool g_quit = false;
 AppOptions g_options;
+KeyHoldScript g_holds;
 std::vector<App::StartupHook>& Hooks() {
     static std::vector<App::StartupHook> hooks;
     return hooks;
@@ -49,6 +51,10 @@ bool App::QuitRequested() {
 const AppOptions& App::Options() {
     return g_options;
 }
+void App::ApplyHeldKeys(double seconds) {
+    g_holds.Apply(seconds);
+}
+
 void App::AddStartupHook(StartupHook hook) {
     Hooks().push_back(std::move(hook));
 }
@@ -148,6 +154,8 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o, const char* title) {
     cli.add_option("--quality", quality, "Graphics quality level 0..3")->type_name("Q");
     cli.add_option("--report", o.report, "At exit, write a JSON summary of the run to this file");
     cli.add_flag("--quiet", o.quiet, "Print no progress lines");
+    cli.add_option("--hold", o.hold,
+                   "Hold a key down: KEY, KEY@FROM or KEY@FROM-TO in seconds (repeatable; automatic play)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -181,6 +189,10 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o, const char* title) {
     if (!width.empty()) check("--width", ParseWhole(width, 1, 16384, o.width));
     if (!height.empty()) check("--height", ParseWhole(height, 1, 16384, o.height));
     if (!quality.empty()) check("--quality", ParseWhole(quality, 0, 3, o.quality));
+    // A mistyped key ends the run before anything loads.
+    KeyHoldScript holdCheck;
+    std::string holdError;
+    if (!holdCheck.Parse(o.hold, holdError)) problems.push_back(holdError);
     for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", program.c_str(), p.c_str());
     return problems.empty() ? -1 : 2;
 }
@@ -212,6 +224,7 @@ int App::RunHeadless(const AppOptions& o, Runtime& rt) {
     while (!g_quit) {
         if (o.frames >= 0 && frame >= o.frames) break;
         if (o.seconds >= 0 && frame * static_cast<double>(delta) >= o.seconds - 1e-9) break;
+        ApplyHeldKeys(frame * static_cast<double>(delta));
         rt.Frame(delta);
         frame++;
         double simulated = frame * static_cast<double>(delta);
@@ -251,6 +264,11 @@ std::uint64_t App::PoseChecksum(Runtime& rt) {
 int App::Run(const AppOptions& options) {
     g_options = options;
     g_quit = false;
+    std::string holdError;
+    if (!g_holds.Parse(options.hold, holdError)) {
+        Log::Error(holdError);
+        return 2;
+    }
     if (!options.contentDir.empty()) {
         if (!std::filesystem::is_directory(options.contentDir)) {
             std::fprintf(stderr, "%s: --content: '%s' is not a folder\n", options.program.c_str(),

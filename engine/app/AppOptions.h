@@ -27,6 +27,8 @@ struct AppOptions {
     int quality = -1;
     std::string report;  // a JSON summary of the run, written at exit
     bool quiet = false;
+    // Keys held for automatic play: "W", "W@1.5", "W@1.5-3" (seconds of simulated time).
+    std::vector<std::string> hold;
 };
 
 }  // namespace engine

@@ -159,6 +159,7 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
             last = now;
             dt = screenshotRun ? options.delta : std::clamp(dt, 0.0f, MAX_DELTA);
             input.Update();
+            App::ApplyHeldKeys(simulated);
             rt.Frame(dt);
             window.Swap();
             ++frame;

@@ -31,6 +31,8 @@ public:
     std::vector<ProgressNode> progressNodes;
 
     game::VehicleData* VehicleData() const { return vehicleData; }
+    // The equipped vehicle's data (scenes that place their vehicle themselves, tests).
+    void SetVehicleData(game::VehicleData* value) { vehicleData = value; }
     int Money() const { return money; }
     // A different value is stored and "money_changed" is emitted; an equal one does nothing.
     void SetMoney(int value);

@@ -46,7 +46,6 @@ void Hitbox::OnFrame() {
             if (!frag || frag->HP() < 1) continue;
             const float r = std::min(1.0f, Damage() / static_cast<float>(frag->HP()));
             if (r < efficiency) efficiency = r;
-            // Where it was: breaking may remove it.
             const engine::Vec3 where = frag->GetTransform().Position();
             frag->SetHP(0);
             if (damageNumTimer >= DAMAGE_NUM_INTERVAL) {
@@ -63,6 +62,10 @@ void Hitbox::OnFrame() {
 }
 
 void Hitbox::ShowDamageNumber(int value, const engine::Vec3& position) {
+    ++damageNumberCount;
+    lastDamageNumber = value;
+    lastDamageNumberPosition = position;
+    // Drawn by the game screen's damage-number area, when there is one; not critical.
     UIGame* screen = UIGame::instance.Get();
     if (UIDamageNumArea* area = screen ? screen->areaDamageNum.Get() : nullptr)
         area->Add(value, DAMAGE_NUM_JITTER, position, false);

@@ -23,7 +23,7 @@ public:
     static constexpr float TICK = 0.1f;
     static constexpr float EFFICIENCY_RESET_TIME = 0.2f;
     static constexpr float DAMAGE_NUM_INTERVAL = 0.15f;
-    // Damage numbers vary by up to a tenth either way.
+    // A damage number shows its value give or take this share of it.
     static constexpr float DAMAGE_NUM_JITTER = 0.2f;
 
     int damage = 0;
@@ -33,6 +33,10 @@ public:
     float Damage() const { return damageMul * static_cast<float>(damage); }
     float Efficiency() const { return efficiency; }
     const std::vector<engine::Ref<BuildingFrag>>& FragList() const { return fragList; }
+    // Damage numbers asked for so far, and the last one's value and place.
+    int DamageNumberCount() const { return damageNumberCount; }
+    int LastDamageNumber() const { return lastDamageNumber; }
+    engine::Vec3 LastDamageNumberPosition() const { return lastDamageNumberPosition; }
 
     void OnCreate() override;
     void OnFrame() override;
@@ -40,7 +44,6 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
-    // On the game screen's damage-number area, when there is one.
     void ShowDamageNumber(int value, const engine::Vec3& position);
 
     float damageMul = 1;
@@ -49,6 +52,9 @@ private:
     float damageNumTimer = 0;
     float efficiencyResetTimer = 0;
     std::vector<engine::Ref<BuildingFrag>> fragList;
+    int damageNumberCount = 0;
+    int lastDamageNumber = 0;
+    engine::Vec3 lastDamageNumberPosition{0};
 };
 
 }  // namespace game

@@ -17,6 +17,17 @@
 
 namespace game {
 
+namespace {
+
+// The ceiling of a count measured in floats: 1.2 x 40 slots is 48.000002 in floats, and a
+// cart of 48 must not read 49 (nor 2.8 / 0.4 give 8 rows). A share of a slot this small is
+// rounding, never a real part slot.
+int CeilCount(float value) {
+    return static_cast<int>(std::ceil(value - std::max(1e-4f, std::fabs(value) * 1e-6f)));
+}
+
+}  // namespace
+
 engine::BoxCollider* VehicleBasket::CurCollider() const {
     return level >= 0 && level < static_cast<int>(levelInfos.size()) ? levelInfos[level].brickArea.Get()
                                                                      : nullptr;
@@ -29,18 +40,18 @@ engine::Transform* VehicleBasket::CurArea() const {
 
 int VehicleBasket::AmountX() const {
     engine::BoxCollider* box = CurCollider();
-    return box ? static_cast<int>(std::ceil(box->Size().x / SPACING.x)) : 0;
+    return box ? CeilCount(box->Size().x / SPACING.x) : 0;
 }
 
 int VehicleBasket::AmountZ() const {
     engine::BoxCollider* box = CurCollider();
-    return box ? static_cast<int>(std::ceil(box->Size().z / SPACING.z)) : 0;
+    return box ? CeilCount(box->Size().z / SPACING.z) : 0;
 }
 
 int VehicleBasket::Capacity() const {
     const int layers =
         level >= 0 && level < static_cast<int>(levelInfos.size()) ? levelInfos[level].layer : 0;
-    return static_cast<int>(std::ceil(capacityMul * static_cast<float>(AmountX() * AmountZ() * layers)));
+    return CeilCount(capacityMul * static_cast<float>(AmountX() * AmountZ() * layers));
 }
 
 float VehicleBasket::CapacityPercent() const {

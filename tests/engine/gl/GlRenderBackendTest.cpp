@@ -7,6 +7,7 @@
 #include "engine/content/TreeBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/render/GeneratedTexture.h"
+#include "engine/render/HighlightEffect.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/OutlineEffect.h"
@@ -400,6 +401,34 @@ TEST_F(GlRenderBackendTest, OutlineEffectRingsTheSilhouette) {
     EXPECT_GE(ring, 3);
     EXPECT_LE(ring, 10);
     EXPECT_EQ(backend_->LastFrame().outlines, 1);
+}
+
+// The vehicle's upgrade flash tweens a highlight's outline colour: the ring takes the colour,
+// vanishes at alpha 0 and while the object is not highlighted.
+TEST_F(GlRenderBackendTest, HighlightOutlineTakesItsColour) {
+    QualitySettings::SetQualityLevel(1);
+    auto grey = MakeMaterial(Color(0.5f, 0.5f, 0.5f), Material::Shader::Unlit);
+    AddCamera(Vec3(0, 0, -5), Vec3(0), Color(0, 0, 0));
+    MeshRenderer* cube = AddMesh("cube", Vec3(0), Vec3(1), grey.get());
+    auto ringOf = [&](const Picture& img, bool (*is)(const Color&)) {
+        int n = 0;
+        for (int x = WIDTH / 2; x < WIDTH; ++x) n += is(img.At(x, HEIGHT / 2));
+        return n;
+    };
+    auto green = [](const Color& c) { return c.g > 0.7f && c.r < 0.3f && c.b < 0.3f; };
+    auto yellow = [](const Color& c) { return c.r > 0.7f && c.g > 0.7f && c.b < 0.3f; };
+    auto* highlight = cube->Owner().AddComponent<HighlightEffect>();
+    highlight->outlineWidth = 48;
+    highlight->outlineColor = Color(0, 1, 0, 1);
+    EXPECT_EQ(ringOf(Render(), green), 0) << "not highlighted yet";
+    highlight->SetHighlighted(true);
+    EXPECT_GE(ringOf(Render(), green), 3);
+    highlight->outlineColor = Color(1, 1, 0, 1);
+    const Picture flashed = Render();
+    EXPECT_EQ(ringOf(flashed, green), 0);
+    EXPECT_GE(ringOf(flashed, yellow), 3);
+    highlight->outlineColor = Color(1, 1, 0, 0);
+    EXPECT_EQ(ringOf(Render(), yellow), 0) << "a clear colour draws nothing";
 }
 
 TEST_F(GlRenderBackendTest, ChangedMeshesAreUploadedAgain) {

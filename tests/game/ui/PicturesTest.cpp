@@ -106,7 +106,7 @@ TEST_F(GamePicturesTest, ReusablePiecesArePicturedForTheShop) {
         {"templates/props/tower", 2},
         {"templates/props/tree", 2},
         {"templates/props/street_lamp", 2},
-        {"templates/vehicles/parts/wheel", 2},
+        {"templates/vehicles/parts/wheel", 12},
         {"templates/vehicles/parts/track_segment", 1},
         {"templates/vehicles/parts/cart_bin", 1},
         {"templates/world/base_zone", 2},
