@@ -66,19 +66,34 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIButtonSelector.h"
 #include "game/ui/UIButtonSwitch.h"
+#include "game/ui/UICapacity.h"
 #include "game/ui/UIClickCircle.h"
 #include "game/ui/UIClickCircleArea.h"
+#include "game/ui/UICounter.h"
 #include "game/ui/UIDamageNum.h"
 #include "game/ui/UIDamageNumArea.h"
 #include "game/ui/UIGame.h"
+#include "game/ui/UIHealthBar.h"
 #include "game/ui/UIHudArea.h"
 #include "game/ui/UIHudItem.h"
+#include "game/ui/UILifeCounter.h"
+#include "game/ui/UIMap.h"
+#include "game/ui/UIMapItem.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UINotification.h"
+#include "game/ui/UIObjectPicture.h"
 #include "game/ui/UIPage.h"
 #include "game/ui/UIPopTip.h"
 #include "game/ui/UIPopTipItem.h"
+#include "game/ui/UIProgress.h"
+#include "game/ui/UIProgressNode.h"
+#include "game/ui/UISceneAnchor.h"
 #include "game/ui/UISwitch.h"
+#include "game/ui/UIUpgrade.h"
+#include "game/ui/UIUpgradeItem.h"
+#include "game/ui/UIVehicle.h"
+#include "game/ui/UIVehicleItem.h"
+#include "game/ui/UIVehicleStatsItem.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
 #include "game/vehicle/Hitbox.h"
 #include "game/vehicle/PlayerInput.h"
@@ -217,6 +232,22 @@ void RegisterGameTypes() {
     UIPopTipItem::RegisterType();
     UINotification::NotificationInfo::RegisterType();
     UINotification::RegisterType();
+    UICounter::RegisterType();
+    UICapacity::RegisterType();
+    UIProgressNode::RegisterType();
+    UIProgress::RegisterType();
+    UIHealthBar::RegisterType();
+    UILifeCounter::RegisterType();
+    UISceneAnchor::RegisterType();
+    UIUpgradeItem::RegisterType();
+    UIUpgrade::TagInfo::RegisterType();
+    UIUpgrade::RegisterType();
+    UIObjectPicture::RegisterType();
+    UIVehicleStatsItem::RegisterType();
+    UIVehicleItem::RegisterType();
+    UIVehicle::RegisterType();
+    UIMapItem::RegisterType();
+    UIMap::RegisterType();
     UIGame::RegisterType();
 }
 

@@ -8,16 +8,21 @@
 #include "game/core/DataManager.h"
 #include "game/core/EventBus.h"
 #include "game/core/Events.h"
+#include "game/core/GameManager.h"
 #include "game/core/PlayerData.h"
 #include "game/core/QualityData.h"
 #include "game/tween/TweenPosition.h"
 #include "game/ui/UIButtonSelector.h"
 #include "game/ui/UIButtonSwitch.h"
+#include "game/ui/UICounter.h"
 #include "game/ui/UIDamageNumArea.h"
 #include "game/ui/UIHudArea.h"
+#include "game/ui/UIMap.h"
 #include "game/ui/UINotification.h"
 #include "game/ui/UIPage.h"
 #include "game/ui/UIPopTip.h"
+#include "game/ui/UIUpgrade.h"
+#include "game/ui/UIVehicle.h"
 
 namespace game {
 
@@ -60,7 +65,8 @@ engine::Vec2 UIGame::WorldToCanvasOf(const engine::Vec3& world, const engine::Co
 void UIGame::OnCreate() {
     instance = this;
     if (UINotification* banner = notification.Get()) banner->Owner().SetActive(false);
-    // The counters' "money_changed" and "diamond_changed" come first in this list.
+    EventBus::Listen(Events::MONEY_CHANGED, this, [this] { OnMoneyChanged(); });
+    EventBus::Listen(Events::DIAMOND_CHANGED, this, [this] { OnDiamondChanged(); });
     EventBus::Listen(Events::AREA_CLEARED, this, [this] { OnAreaCleared(); });
     EventBus::Listen(Events::AREA_FINISHED, this, [] {});
     EventBus::Listen(Events::UI_UPGRADE_OPEN, this, [this] { OnUpgradeOpen(); });
@@ -74,13 +80,29 @@ void UIGame::OnCreate() {
 }
 
 void UIGame::OnStart() {
+    // After the controller's listeners: the screens see what it has already changed.
+    if (UIUpgrade* upgrade = uiUpgrade.Get()) upgrade->Init();
+    if (UIVehicle* vehicle = uiVehicle.Get()) vehicle->Init();
+    if (UIMap* map = uiMap.Get()) map->Init();
     // The options controls show the saved options; setting them emits nothing.
-    const PlayerData* player = DataManager::PlayerData();
-    if (!player) return;
-    if (UIButtonSwitch* sound = buttonSound.Get()) sound->SetState(player->enableSound);
-    if (UIButtonSwitch* haptic = buttonHaptic.Get()) haptic->SetState(player->enableHaptic);
-    if (UIButtonSelector* quality = buttonQuality.Get())
-        quality->SetValue(QualityData::LevelName(player->qualityLevel));
+    if (const PlayerData* player = DataManager::PlayerData()) {
+        if (UIButtonSwitch* sound = buttonSound.Get()) sound->SetState(player->enableSound);
+        if (UIButtonSwitch* haptic = buttonHaptic.Get()) haptic->SetState(player->enableHaptic);
+        if (UIButtonSelector* quality = buttonQuality.Get())
+            quality->SetValue(QualityData::LevelName(player->qualityLevel));
+    }
+    OnMoneyChanged();
+    OnDiamondChanged();
+}
+
+void UIGame::OnMoneyChanged() {
+    const GameManager* game = GameManager::instance.Get();
+    if (UICounter* counter = moneyCounter.Get(); counter && game) counter->SetCount(game->Money());
+}
+
+void UIGame::OnDiamondChanged() {
+    const GameManager* game = GameManager::instance.Get();
+    if (UICounter* counter = diamondCounter.Get(); counter && game) counter->SetCount(game->Diamond());
 }
 
 void UIGame::OnAreaCleared() {
@@ -132,6 +154,9 @@ RUBBLE_TYPE(UIGame, "UIGame", engine::Component) {
     type.Field("pageUpgrade", &UIGame::pageUpgrade);
     type.Field("pageVehicle", &UIGame::pageVehicle);
     type.Field("pageMap", &UIGame::pageMap);
+    type.Field("uiUpgrade", &UIGame::uiUpgrade);
+    type.Field("uiVehicle", &UIGame::uiVehicle);
+    type.Field("uiMap", &UIGame::uiMap);
     type.Field("buttonSound", &UIGame::buttonSound);
     type.Field("buttonHaptic", &UIGame::buttonHaptic);
     type.Field("buttonQuality", &UIGame::buttonQuality);
@@ -139,6 +164,8 @@ RUBBLE_TYPE(UIGame, "UIGame", engine::Component) {
     type.Field("popTipGeneral", &UIGame::popTipGeneral);
     type.Field("areaHud", &UIGame::areaHud);
     type.Field("areaDamageNum", &UIGame::areaDamageNum);
+    type.Field("moneyCounter", &UIGame::moneyCounter);
+    type.Field("diamondCounter", &UIGame::diamondCounter);
     type.Field("notification", &UIGame::notification);
     type.Field("buttonContinue", &UIGame::buttonContinue);
     type.Field("adapterOffesetCommon", &UIGame::adapterOffesetCommon);

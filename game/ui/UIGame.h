@@ -13,17 +13,22 @@ namespace game {
 class TweenPosition;
 class UIButtonSelector;
 class UIButtonSwitch;
+class UICounter;
 class UIDamageNumArea;
 class UIHudArea;
+class UIMap;
 class UINotification;
 class UIPage;
 class UIPopTip;
+class UIUpgrade;
+class UIVehicle;
 
 // The hub of a game scene's interface, on its full-screen canvas: it holds the screens and
-// switches between them when the event bus reports a base zone or the options button, sets
-// the options controls from the save data, keeps the areas for floating numbers, pop tips and
-// the banner, and maps world points to canvas points for everything that floats over the
-// world.
+// switches between them when the event bus reports a base zone or the options button, starts
+// the upgrade, vehicle and map screens, sets the options controls from the save data, keeps
+// the money and diamond counters up to date, slides the continue button in when the area is
+// cleared, keeps the areas for floating numbers, pop tips and the banner, and maps world
+// points to canvas points for everything that floats over the world.
 class UIGame : public engine::Component {
 public:
     static void RegisterType();
@@ -37,6 +42,10 @@ public:
     engine::Ref<UIPage> pageUpgrade;
     engine::Ref<UIPage> pageVehicle;
     engine::Ref<UIPage> pageMap;
+    // Started before the first frame, in this order.
+    engine::Ref<UIUpgrade> uiUpgrade;
+    engine::Ref<UIVehicle> uiVehicle;
+    engine::Ref<UIMap> uiMap;
     engine::Ref<UIButtonSwitch> buttonSound;
     engine::Ref<UIButtonSwitch> buttonHaptic;
     engine::Ref<UIButtonSelector> buttonQuality;
@@ -44,6 +53,8 @@ public:
     engine::Ref<UIPopTip> popTipGeneral;
     engine::Ref<UIHudArea> areaHud;
     engine::Ref<UIDamageNumArea> areaDamageNum;
+    engine::Ref<UICounter> moneyCounter;
+    engine::Ref<UICounter> diamondCounter;
     // Deactivated on creation.
     engine::Ref<UINotification> notification;
     // Slides the continue button in when the area is cleared.
@@ -63,6 +74,8 @@ public:
     void OnCreate() override;
     void OnStart() override;
 
+    void OnMoneyChanged();
+    void OnDiamondChanged();
     void OnAreaCleared();
     void OnUpgradeOpen();
     void OnUpgradeClose();
