@@ -93,8 +93,11 @@ void UIUpgrade::LoadUpgradeInfo() {
 
 void UIUpgrade::CheckNewTag() {
     showNewLabel = false;
+    // Only the entries the vehicle uses (switched on by the last load, whether or not the
+    // page is showing): an unused slot's price of 0 is always covered.
     for (const engine::Ref<UIUpgradeItem>& ref : itemsVehicle)
-        if (const UIUpgradeItem* item = ref.Get(); item && item->IsSufficient() && !item->IsMax())
+        if (const UIUpgradeItem* item = ref.Get();
+            item && item->Owner().ActiveSelf() && item->IsSufficient() && !item->IsMax())
             showNewLabel = true;
 }
 

@@ -49,7 +49,7 @@ public:
     void SetTag(const std::string& tagName);
     // Fills the entries from the equipped vehicle's catalogue entry and its save record.
     void LoadUpgradeInfo();
-    // Whether some vehicle-tab entry is affordable and not at its maximum.
+    // Whether some vehicle-tab entry in use is affordable and not at its maximum.
     void CheckNewTag();
 
     bool ShowNewLabel() const { return showNewLabel; }
