@@ -10,10 +10,16 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/base/Base.h"
+#include "game/base/BaseMap.h"
 #include "game/base/BaseSell.h"
+#include "game/base/BaseShop.h"
+#include "game/base/BaseUpgrade.h"
 #include "game/base/Item.h"
 #include "game/core/BuildingData.h"
 #include "game/core/DataManager.h"
@@ -23,6 +29,18 @@
 #include "game/core/MapCategory.h"
 #include "game/core/MapData.h"
 #include "game/core/PlayerData.h"
+#include "game/core/VehicleCategory.h"
+#include "game/core/VehicleData.h"
+#include "game/tween/TweenPosition.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIMap.h"
+#include "game/ui/UIMapItem.h"
+#include "game/ui/UIPage.h"
+#include "game/ui/UIUpgrade.h"
+#include "game/ui/UIUpgradeItem.h"
+#include "game/ui/UIVehicle.h"
+#include "game/ui/UIVehicleItem.h"
 #include "game/vehicle/Hitbox.h"
 #include "game/vehicle/PlayerInput.h"
 #include "game/vehicle/Vehicle.h"
@@ -69,6 +87,23 @@ bool Counts(const Building& b) {
     return b.BuildingData() && b.BuildingData()->level >= 1;
 }
 
+// Within this of a zone's parking spot the vehicle rests there.
+constexpr float ZONE_ARRIVE = 1.2f;
+// At most so many taps on one visit to a screen.
+constexpr int MAX_SCREEN_ACTIONS = 40;
+
+bool Shown(const engine::Component* c) {
+    return c && c->Owner().ActiveInHierarchy();
+}
+
+// Whether `object` is `widget`'s object or lies under it.
+bool Under(const engine::SceneObject* object, const engine::SceneObject& widget) {
+    for (const engine::SceneObject* o = object; o;
+         o = o->transform.Parent() ? &o->transform.Parent()->Owner() : nullptr)
+        if (o == &widget) return true;
+    return false;
+}
+
 // Where the vehicle's damaging part is: that is what has to reach a fragment.
 engine::Vec3 ToolPosition(game::Vehicle* vehicle) {
     if (VehicleUpgradablePart* part = vehicle->efficiencySource.Get()) return part->GetTransform().Position();
@@ -91,6 +126,24 @@ const char* AutoPlayer::StateName(State s) {
             return "back-off";
         case State::Leave:
             return "leave";
+        case State::ToZone:
+            return "to-zone";
+        case State::Screen:
+            return "screen";
+    }
+    return "?";
+}
+
+const char* AutoPlayer::ZoneName(Zone z) {
+    switch (z) {
+        case Zone::None:
+            return "none";
+        case Zone::Upgrade:
+            return "upgrade";
+        case Zone::Shop:
+            return "shop";
+        case Zone::Map:
+            return "map";
     }
     return "?";
 }
@@ -101,6 +154,8 @@ void AutoPlayer::OnCreate() {
 
 void AutoPlayer::OnDisable() {
     Steer(engine::Vec2(0));
+    if (pointerHeld) engine::Input::PointerUp(pointerAt);
+    pointerHeld = false;
 }
 
 void AutoPlayer::Enter(State next) {
@@ -133,25 +188,33 @@ void AutoPlayer::BeginLevel(GameManager* game) {
     continued = false;
     stickSent = false;
     sellBlockedUntil = 0;
+    zoneBlockedUntil = 0;
+    zone = Zone::None;
+    mapWanted = nullptr;
     Enter(State::Crush);
-    PlayerData* save = DataManager::PlayerData();
-    MapCategory* maps = DataManager::MapCategory();
-    if (!save || !maps) return;
+    // Go on where the save left off, or past a map cleared before: the player would pick that
+    // map at the base.
     if (!mapChosen) {
         mapChosen = true;
-        // Go on where the save left off: the player would pick that map at the base.
-        MapData* saved = maps->Item(save->levelName);
-        if (saved && saved != maps->Current() && save->HasMap(saved)) {
-            EventBus::SetPayload(Events::UI_BUTTON_MAP_ITEM, saved);
-            EventBus::Emit(Events::UI_BUTTON_MAP_ITEM);
-            Enter(State::Wait);
+        if ((mapWanted = WantedMap(game))) {
+            GoTo(Zone::Map);
             return;
         }
     }
-    // A map cleared before (the next one is open) is left for the next at once; the last map
-    // opens the first again, so it is played.
+    AtBase(game);
+}
+
+MapData* AutoPlayer::WantedMap(GameManager* game) const {
+    PlayerData* save = DataManager::PlayerData();
+    MapCategory* maps = DataManager::MapCategory();
+    if (!save || !maps) return nullptr;
+    MapData* current = maps->Current();
+    MapData* saved = maps->Item(save->levelName);
+    if (saved && saved != current && save->HasMap(saved)) return saved;
+    // The last map opens the first again, so it is played.
     MapData* next = game->NextLevel();
-    if (next && next != maps->First() && save->HasMap(next)) Enter(State::Leave);
+    if (next && next != current && next != maps->First() && save->HasMap(next)) return next;
+    return nullptr;
 }
 
 void AutoPlayer::OnFrame() {
@@ -168,10 +231,20 @@ void AutoPlayer::OnFrame() {
     stateTime += dt;
     Print(game);
 
-    // A screen opened on the way (the vehicle is held): close it as its button would.
-    if (v->EnableForcePos()) {
-        for (const char* close : {Events::UI_UPGRADE_CLOSE, Events::UI_SHOP_CLOSE, Events::UI_MAP_CLOSE})
-            EventBus::Emit(close);
+    // A tap is a press and, a frame later, the release at the same point.
+    if (pointerHeld) {
+        engine::Input::PointerUp(pointerAt);
+        pointerHeld = false;
+    }
+    tapTimer -= dt;
+    // A screen that opened on the way (the vehicle rested in a zone it was not after): its
+    // close button, as a player would.
+    if (state != State::Screen && state != State::ToZone) {
+        for (Zone z : {Zone::Upgrade, Zone::Shop, Zone::Map})
+            if (UIPage* page = PageOf(z); page && page->State() && tapTimer <= 0) {
+                CloseScreen(page);
+                break;
+            }
     }
 
     VehicleBasket* cart = v->basket.Get();
@@ -185,6 +258,14 @@ void AutoPlayer::OnFrame() {
             if (cart && cart->IsFull() && sell && engine::Time::Now() >= sellBlockedUntil) {
                 Enter(State::ToSell);
                 break;
+            }
+            // Cleared: what is in the cart is sold first, then the way on is taken.
+            if (game->AreaCleared() && !continued && !LastMap(game)) {
+                if (cart && cart->Amount() > 0 && sell && engine::Time::Now() >= sellBlockedUntil)
+                    Enter(State::ToSell);
+                else
+                    AtBase(game);
+                if (state != State::Crush) break;
             }
             retargetTimer -= dt;
             if (!targetObject || retargetTimer <= 0) {
@@ -268,7 +349,8 @@ void AutoPlayer::OnFrame() {
             if ((empty && !coinsNear && stateTime > sellSettle) || stateTime > sellWaitMax) {
                 targetObject = nullptr;
                 if (!empty) sellBlockedUntil = engine::Time::Now() + sellRetryTime;
-                Enter(game->AreaCleared() && !PickFragment(game, v) ? State::Leave : State::Crush);
+                Enter(State::Crush);
+                AtBase(game);
             }
             break;
         }
@@ -281,16 +363,279 @@ void AutoPlayer::OnFrame() {
             break;
         case State::Leave: {
             Steer(engine::Vec2(0));
-            // After the last map there is no new one to go to: the run stays.
-            MapCategory* maps = DataManager::MapCategory();
-            if (maps && game->NextLevel() == maps->First()) break;
-            if (!continued && stateTime > continueDelay) {
-                continued = true;
-                EventBus::Emit(Events::UI_BUTTON_CONTINUE);
+            // After the last map there is no new one to go to: the run goes on crushing.
+            if (LastMap(game)) {
+                Enter(State::Crush);
+                break;
             }
+            const UIGame* screens = UIGame::instance.Get();
+            const TweenPosition* button = screens ? screens->buttonContinue.Get() : nullptr;
+            // The button slides in when the area is cleared; it is tapped once it is there.
+            if (!continued && button && button->State() && stateTime > continueDelay && tapTimer <= 0 &&
+                Tap(button)) {
+                continued = true;
+                continues++;
+                tapTimer = tapInterval;
+            }
+            if (!continued && stateTime > zoneTimeout) Enter(State::Crush);
             break;
         }
+        case State::ToZone:
+            DriveToZone(dt);
+            break;
+        case State::Screen:
+            Steer(engine::Vec2(0));
+            UseScreen(dt);
+            break;
     }
+}
+
+bool AutoPlayer::LastMap(GameManager* game) const {
+    MapCategory* maps = DataManager::MapCategory();
+    return maps && game->NextLevel() == maps->First();
+}
+
+void AutoPlayer::AtBase(GameManager* game) {
+    if (engine::Time::Now() < zoneBlockedUntil) return;
+    if (WantedVehicle(game)) {
+        GoTo(Zone::Shop);
+        return;
+    }
+    if (WantedUpgrade(game)) {
+        GoTo(Zone::Upgrade);
+        return;
+    }
+    if (game->AreaCleared() && !continued && !LastMap(game)) Enter(State::Leave);
+}
+
+void AutoPlayer::GoTo(Zone z) {
+    if (!ZoneOf(z) || !PageOf(z)) return;
+    zone = z;
+    screenActions = 0;
+    Enter(State::ToZone);
+}
+
+BaseScreenZone* AutoPlayer::ZoneOf(Zone z) const {
+    Base* base = Base::instance.Get();
+    if (!base) return nullptr;
+    switch (z) {
+        case Zone::Upgrade:
+            return base->Owner().GetComponentInChildren<BaseUpgrade>();
+        case Zone::Shop:
+            return base->Owner().GetComponentInChildren<BaseShop>();
+        case Zone::Map:
+            return base->Owner().GetComponentInChildren<BaseMap>();
+        case Zone::None:
+            break;
+    }
+    return nullptr;
+}
+
+UIPage* AutoPlayer::PageOf(Zone z) const {
+    const UIGame* screens = UIGame::instance.Get();
+    if (!screens) return nullptr;
+    switch (z) {
+        case Zone::Upgrade:
+            return screens->pageUpgrade.Get();
+        case Zone::Shop:
+            return screens->pageVehicle.Get();
+        case Zone::Map:
+            return screens->pageMap.Get();
+        case Zone::None:
+            break;
+    }
+    return nullptr;
+}
+
+void AutoPlayer::DriveToZone(float dt) {
+    BaseScreenZone* target = ZoneOf(zone);
+    UIPage* page = PageOf(zone);
+    game::Vehicle* v = vehicle.Get();
+    if (!target || !page || !v || stateTime > zoneTimeout) {
+        // Not to be had now: back to work, and the base is left alone for a while.
+        zoneBlockedUntil = engine::Time::Now() + sellRetryTime;
+        zone = Zone::None;
+        Enter(State::Crush);
+        return;
+    }
+    if (page->State()) {
+        screenVisits++;
+        tapTimer = tapInterval * 2;  // the page slides in
+        Enter(State::Screen);
+        return;
+    }
+    const engine::SceneObject* spot = target->vehiclePos.Get();
+    const engine::Vec3 at = spot ? spot->transform.Position() : target->GetTransform().Position();
+    const float distance = glm::length(Flat(at - v->GetTransform().Position()));
+    // In the zone and near its spot: rest until the screen opens.
+    if (target->IsVehicleIn() && distance < ZONE_ARRIVE * 2) {
+        Steer(engine::Vec2(0));
+        return;
+    }
+    hasTarget = true;
+    targetPos = at;
+    targetObject = nullptr;
+    DriveTo(at, ZONE_ARRIVE);
+    // Slow on the last metres, so the vehicle stops inside the zone.
+    if (distance < 4 && glm::length(stick) > 0)
+        Steer(glm::normalize(stick) * std::max(MIN_STICK, std::min(glm::length(stick), distance / 4)));
+    CheckStuck(dt);
+}
+
+void AutoPlayer::UseScreen(float) {
+    UIPage* page = PageOf(zone);
+    if (!page) {
+        Enter(State::Crush);
+        return;
+    }
+    if (!page->State()) {
+        // Closed (by its button, or the vehicle let go): back to work.
+        zone = Zone::None;
+        Enter(State::Crush);
+        if (GameManager* game = level.Get()) AtBase(game);
+        return;
+    }
+    if (tapTimer > 0) return;
+    tapTimer = tapInterval;
+    bool acted = false;
+    if (screenActions < MAX_SCREEN_ACTIONS) {
+        if (zone == Zone::Upgrade) acted = UseUpgrades();
+        if (zone == Zone::Shop) acted = UseShop();
+        if (zone == Zone::Map) acted = UseMap();
+    }
+    if (acted) {
+        screenActions++;
+        return;
+    }
+    CloseScreen(page);
+}
+
+UIUpgradeItem* AutoPlayer::WantedUpgrade(GameManager* game) const {
+    const UIGame* screens = UIGame::instance.Get();
+    const UIUpgrade* upgrades = screens ? screens->uiUpgrade.Get() : nullptr;
+    if (!upgrades) return nullptr;
+    // Saving up for the next machine once half its price is there.
+    const VehicleData* next = nullptr;
+    if (const VehicleCategory* catalogue = DataManager::VehicleCategory()) {
+        const PlayerData* save = DataManager::PlayerData();
+        bool afterEquipped = false;
+        for (const VehicleData* candidate : catalogue->vehicles) {
+            if (candidate == game->VehicleData()) {
+                afterEquipped = true;
+                continue;
+            }
+            if (afterEquipped && candidate && candidate->vehiclePrefab && !candidate->forceLocked && save &&
+                !save->HasVehicle(candidate)) {
+                next = candidate;
+                break;
+            }
+        }
+    }
+    if (next && game->Money() * 2 >= next->price) return nullptr;
+    UIUpgradeItem* best = nullptr;
+    for (const auto* list : {&upgrades->itemsVehicle, &upgrades->itemsCart})
+        for (const engine::Ref<UIUpgradeItem>& ref : *list) {
+            UIUpgradeItem* item = ref.Get();
+            if (!item || !item->Owner().ActiveSelf() || item->IsMax() || game->Money() < item->Price())
+                continue;
+            if (!best || item->Price() < best->Price()) best = item;
+        }
+    return best;
+}
+
+VehicleData* AutoPlayer::WantedVehicle(GameManager* game) const {
+    const VehicleCategory* catalogue = DataManager::VehicleCategory();
+    const PlayerData* save = DataManager::PlayerData();
+    if (!catalogue || !save) return nullptr;
+    bool afterEquipped = false;
+    for (VehicleData* candidate : catalogue->vehicles) {
+        if (!candidate) continue;
+        if (candidate == game->VehicleData()) {
+            afterEquipped = true;
+            continue;
+        }
+        // Only the machines after the equipped one, that can be driven.
+        if (!afterEquipped || !candidate->vehiclePrefab) continue;
+        if (save->HasVehicle(candidate)) return candidate;
+        if (!candidate->forceLocked && game->Money() >= candidate->price) return candidate;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool AutoPlayer::UseUpgrades() {
+    GameManager* game = level.Get();
+    const UIGame* screens = UIGame::instance.Get();
+    UIUpgrade* upgrades = screens ? screens->uiUpgrade.Get() : nullptr;
+    UIUpgradeItem* wanted = game ? WantedUpgrade(game) : nullptr;
+    if (!upgrades || !wanted) return false;
+    // On the other tab: its header first.
+    for (const UIUpgrade::TagInfo& tab : upgrades->tagInfos) {
+        const engine::SceneObject* content = tab.page.Get();
+        if (!content || !Under(&wanted->Owner(), *content)) continue;
+        if (!content->ActiveSelf()) return Tap(tab.tag.Get());
+        break;
+    }
+    return Tap(wanted);
+}
+
+bool AutoPlayer::UseShop() {
+    GameManager* game = level.Get();
+    const UIGame* screens = UIGame::instance.Get();
+    const UIVehicle* shop = screens ? screens->uiVehicle.Get() : nullptr;
+    VehicleData* wanted = game ? WantedVehicle(game) : nullptr;
+    if (!shop || !wanted) return false;
+    if (shop->VehicleData() != wanted) {
+        const engine::SceneObject* strip = shop->areaVehicleItem.Get();
+        if (!strip) return false;
+        for (const engine::Transform* t : strip->transform.Children())
+            if (const UIVehicleItem* entry = t->Owner().GetComponent<UIVehicleItem>();
+                entry && entry->VehicleData() == wanted)
+                return Tap(entry);
+        return false;
+    }
+    if (Shown(shop->buttonPurhase.Get())) return Tap(shop->buttonPurhase.Get());
+    if (Shown(shop->buttonEquip.Get())) return Tap(shop->buttonEquip.Get());
+    return false;
+}
+
+bool AutoPlayer::UseMap() {
+    const UIGame* screens = UIGame::instance.Get();
+    const UIMap* maps = screens ? screens->uiMap.Get() : nullptr;
+    if (!maps || !mapWanted) return false;
+    for (const engine::Ref<UIMapItem>& ref : maps->items) {
+        const UIMapItem* item = ref.Get();
+        if (!item || item->MapData() != mapWanted || item->Locked() || item->IsCurrent()) continue;
+        const engine::SceneObject* go = item->buttonGo.Get();
+        if (!go) return false;
+        mapWanted = nullptr;  // one tap takes the game there
+        return Tap(go->GetComponent<UIButton>());
+    }
+    return false;
+}
+
+void AutoPlayer::CloseScreen(UIPage* page) {
+    tapTimer = tapInterval;
+    if (!page) return;
+    engine::Transform* close = page->GetTransform().FindDeep("Close");
+    if (close) Tap(close->Owner().GetComponent<UIButton>());
+}
+
+bool AutoPlayer::Tap(const engine::Component* widget) {
+    if (!Shown(widget) || pointerHeld) return false;
+    const engine::RectTransform* rect = widget->GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const engine::Vec2 point = rect->ScreenRect().Center();
+    if (point.x < 0 || point.y < 0 || point.x > static_cast<float>(engine::Screen::Width()) ||
+        point.y > static_cast<float>(engine::Screen::Height()))
+        return false;
+    // Only where the widget is what the pointer would hit (not clipped, not covered).
+    if (!Under(engine::EventSystem::Raycast(point), widget->Owner())) return false;
+    engine::Input::PointerDown(point);
+    pointerHeld = true;
+    pointerAt = point;
+    taps++;
+    return true;
 }
 
 void AutoPlayer::DriveTo(const engine::Vec3& point, float arriveRadius) {
@@ -457,9 +802,10 @@ void AutoPlayer::Print(GameManager* game) {
     if (!printProgress) return;
     game::Vehicle* v = vehicle.Get();
     const VehicleBasket* cart = v ? v->basket.Get() : nullptr;
-    std::printf("autoplay t=%.0fs map=%s money=%d cart=%d/%d progress=%.1f%% state=%s\n", now,
+    std::printf("autoplay t=%.0fs map=%s money=%d cart=%d/%d progress=%.1f%% state=%s%s%s\n", now,
                 engine::SceneManager::ActiveSceneName().c_str(), game->Money(), cart ? cart->Amount() : 0,
-                cart ? cart->Capacity() : 0, game->RawProgress() * 100, StateName(state));
+                cart ? cart->Capacity() : 0, game->RawProgress() * 100, StateName(state),
+                zone != Zone::None ? " zone=" : "", zone != Zone::None ? ZoneName(zone) : "");
     std::fflush(stdout);
 }
 
@@ -477,6 +823,8 @@ RUBBLE_TYPE(AutoPlayer, "AutoPlayer", engine::Component) {
     type.Field("sellWaitMax", &AutoPlayer::sellWaitMax);
     type.Field("sellRetryTime", &AutoPlayer::sellRetryTime);
     type.Field("continueDelay", &AutoPlayer::continueDelay);
+    type.Field("tapInterval", &AutoPlayer::tapInterval);
+    type.Field("zoneTimeout", &AutoPlayer::zoneTimeout);
     type.Field("printProgress", &AutoPlayer::printProgress);
 }
 

@@ -45,6 +45,7 @@ void RunRecorder::OnFrame() {
         frameMs.push_back(std::chrono::duration<float, std::milli>(now - last).count());
     }
     // A frame that ended in a scene switch holds the new scene's load: not a frame time.
+    if (path != scenePath) scenesVisited += (scenesVisited.empty() ? "" : ",") + path;
     scenePath = path;
     last = now;
     if (startMoney < 0)
@@ -119,6 +120,10 @@ RunRecorder::Summary RunRecorder::Collect() const {
     const AutoPlayer* bot = AutoPlayer::instance.Get();
     s["autoplay"] = bot != nullptr;
     s["sellVisits"] = i64(bot ? bot->SellVisits() : 0);
+    s["screenVisits"] = i64(bot ? bot->ScreenVisits() : 0);
+    s["screenTaps"] = i64(bot ? bot->Taps() : 0);
+    s["continueTaps"] = i64(bot ? bot->Continues() : 0);
+    s["scenesVisited"] = scenesVisited;
     s["stuckCount"] = i64(bot ? bot->StuckCount() : 0);
     return s;
 }

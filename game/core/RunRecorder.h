@@ -52,6 +52,8 @@ private:
     std::int64_t startMoney = -1;
     double clearSeconds = -1;
     std::string mapsCleared;
+    // The scene paths the run was in, in order ("scenes/menu,scenes/map_1").
+    std::string scenesVisited;
     static inline Summary final;
 };
 

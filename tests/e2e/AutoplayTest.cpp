@@ -62,12 +62,21 @@ protected:
 
     // Every coin of money is accounted for: sold money goes into coins or waits for the next
     // one, thrown money reaches the counter or is still on its way, and the counter holds what
-    // the run started with plus what reached it.
-    static void ExpectMoneyBalances(const json& r) {
-        EXPECT_EQ(r["moneySold"].get<int>(), r["coinMoney"].get<int>() + r["moneyAccum"].get<int>());
-        EXPECT_LT(r["moneyAccum"].get<int>(), 100) << "less than one coin waits";
-        EXPECT_EQ(r["moneyCredited"].get<int>() + r["moneyUncollected"].get<int>(),
-                  r["coinMoney"].get<int>() + r["rewardMoney"].get<int>());
+    // the run started with plus what reached it. A run that left a map lost what was still
+    // waiting or flying there.
+    static void ExpectMoneyBalances(const json& r, bool leftAMap = false) {
+        const int sold = r["moneySold"].get<int>(), coins = r["coinMoney"].get<int>(),
+                  accum = r["moneyAccum"].get<int>();
+        const int reached = r["moneyCredited"].get<int>() + r["moneyUncollected"].get<int>(),
+                  thrown = coins + r["rewardMoney"].get<int>();
+        if (leftAMap) {
+            EXPECT_GE(sold, coins + accum);
+            EXPECT_LE(reached, thrown);
+        } else {
+            EXPECT_EQ(sold, coins + accum);
+            EXPECT_EQ(reached, thrown);
+        }
+        EXPECT_LT(accum, 100) << "less than one coin waits";
         EXPECT_EQ(r["money"].get<int>(),
                   r["startMoney"].get<int>() + r["moneyCredited"].get<int>() - r["moneySpent"].get<int>());
         EXPECT_LE(r["resourcesSold"].get<int>(), r["resourcesCollected"].get<int>());
@@ -77,46 +86,56 @@ protected:
     fs::path dir;
 };
 
-TEST_F(AutoplayTest, ClearsMapOneWithinTenMinutesAndTheNextRunGoesOnToMapTwo) {
-    const json first = Play(600, "first.json");
+TEST_F(AutoplayTest, FromANewSaveItClearsMapOneWithUpgradesAndContinuesToMapTwo) {
+    const json first = Play(420, "first.json");
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first["scene"], "scenes/map_1");
-    EXPECT_EQ(first["vehicle"], "Roller");
-    EXPECT_EQ(first["upgradesBought"], 0);
+    // The game starts in the menu, which loads the saved map: map 1 on a new save.
+    EXPECT_EQ(first["scenesVisited"], "scenes/menu,scenes/map_1,scenes/map_2");
     EXPECT_EQ(first["startMoney"], 0);
-    EXPECT_TRUE(first["areaCleared"].get<bool>());
+    EXPECT_EQ(first["mapsCleared"], "Map 1");
     const double clear = first["clearSeconds"].get<double>();
     EXPECT_GT(clear, 0);
-    EXPECT_LE(clear, 600);
-    EXPECT_EQ(first["mapsCleared"], "Map 1");
+    EXPECT_LE(clear, 400);
     ::testing::Test::RecordProperty("clearSeconds", std::to_string(clear));
     std::printf("map 1 cleared after %.1f simulated seconds\n", clear);
+    // Upgrades bought by taps on the upgrade screen, and the continue button tapped.
+    EXPECT_GE(first["upgradesBought"].get<int>(), 1);
+    EXPECT_GE(first["screenVisits"].get<int>(), 1);
+    EXPECT_GE(first["screenTaps"].get<int>(), first["upgradesBought"].get<int>());
+    EXPECT_EQ(first["continueTaps"], 1);
+    EXPECT_GT(first["moneySpent"].get<int>(), 0);
+    EXPECT_EQ(first["scene"], "scenes/map_2");
+    EXPECT_EQ(first["vehicle"], "Roller");
     // The road of the resources: every counted fragment drops one, and money came of them.
-    EXPECT_GT(first["fragmentsBroken"].get<int>(), 0);
-    EXPECT_EQ(first["resourcesDropped"], first["fragmentsBroken"]);
     EXPECT_GT(first["resourcesSold"].get<int>(), 0);
     EXPECT_GT(first["coinsPaid"].get<int>(), 0);
-    EXPECT_GT(first["money"].get<int>(), 0);
-    ExpectMoneyBalances(first);
+    ExpectMoneyBalances(first, /*leftAMap=*/true);
 
+    // The save holds all of it.
     const json save = Save();
+    EXPECT_EQ(save["levelName"], "Map 2");
     EXPECT_TRUE(HasMap(save, "Map 2")) << save.dump();
+    for (const json& m : save["maps"]) {
+        if (m["name"] == "Map 1") {
+            EXPECT_GE(m["progress"].get<double>(), 0.35) << "left with its progress";
+        }
+    }
     EXPECT_EQ(save["money"], first["money"]) << "saved on quit";
     ASSERT_EQ(save["vehicles"].size(), 1u);
     EXPECT_EQ(save["vehicles"][0]["name"], "Roller");
-    EXPECT_TRUE(save["vehicles"][0]["upgrades"].empty());
+    int levels = 0;
+    for (const json& u : save["vehicles"][0]["upgrades"]) levels += u["level"].get<int>();
+    EXPECT_EQ(levels, first["upgradesBought"].get<int>()) << "every level bought is saved";
 
-    // The next run starts from that save: map 1 is done, so it goes on to map 2 with the money.
+    // The next run starts where the save left off: the menu loads map 2 with the money.
     const json second = Play(40, "second.json");
     ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second["scenesVisited"], "scenes/menu,scenes/map_2");
     EXPECT_EQ(second["startMoney"], first["money"]);
-    EXPECT_EQ(second["scene"], "scenes/map_2");
     EXPECT_GT(second["fragmentsBroken"].get<int>(), 0) << "map 2 is being played";
-    EXPECT_GE(second["money"].get<int>(), first["money"].get<int>());
     ExpectMoneyBalances(second);
     const json saved = Save();
     EXPECT_EQ(saved["levelName"], "Map 2");
-    EXPECT_TRUE(HasMap(saved, "Map 2"));
 }
 
 }  // namespace

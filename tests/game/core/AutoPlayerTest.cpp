@@ -129,31 +129,6 @@ TEST_F(AutoPlayerTest, NoHeadwayBacksOffAndLeavesThatTargetAlone) {
     EXPECT_EQ(bot->Target(), engine::Vec3(3, 0, 20)) << "the next fragment of the same building";
 }
 
-TEST_F(AutoPlayerTest, ALevelClearedBeforeIsLeftForTheNextMap) {
-    player->SaveMap(game::DataManager::MapCategory()->Item("Map 2"), 0);
-    Level();
-    AutoPlayer* bot = Bot();
-    core_test::EventCounter continues;
-    continues.Attach(MakeOwner(), game::Events::UI_BUTTON_CONTINUE);
-    rt->RunFrames(1);
-    EXPECT_EQ(bot->CurrentState(), State::Leave);
-    rt->RunFrames(static_cast<int>((bot->continueDelay + 0.2f) * 60));
-    EXPECT_EQ(continues.count, 1);
-}
-
-TEST_F(AutoPlayerTest, AStartOnAnotherMapThanTheSavedOnePicksTheSavedOne) {
-    player->levelName = "Map 2";
-    player->SaveMap(game::DataManager::MapCategory()->Item("Map 2"), 0);
-    Level();
-    core_test::EventCounter picks;
-    picks.Attach(MakeOwner(), game::Events::UI_BUTTON_MAP_ITEM);
-    Bot();
-    rt->RunFrames(1);
-    EXPECT_EQ(picks.count, 1);
-    EXPECT_EQ(game::EventBus::GetPayloadAsset<game::MapData>(game::Events::UI_BUTTON_MAP_ITEM)->name,
-              "Map 2");
-}
-
 TEST_F(AutoPlayerTest, TheFieldsEdgeHoldsTheVehicle) {
     game::GameManager* game = Level();
     auto* bounds = engine::SceneObject::Create("Border")->AddComponent<game::MapBounds>();

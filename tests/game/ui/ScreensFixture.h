@@ -13,6 +13,8 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Slider.h"
+#include "game/base/Base.h"
+#include "game/base/BaseSell.h"
 #include "game/core/BuildingData.h"
 #include "game/core/CameraManager.h"
 #include "game/core/DataManager.h"
@@ -77,8 +79,10 @@ protected:
         return std::make_unique<engine::Template>("templates/test/" + name, "screens fixture",
                                                   nlohmann::json::parse(R"({
           "name": ")" + name + R"(", "layer": "Vehicle",
-          "components": [ { "type": "Vehicle", "speedMax": 6,
-                            "basket": { "ref": "Cart", "component": "VehicleBasket" } } ],
+          "components": [ { "type": "Vehicle", "speedMax": 6, "rotSpeed": 120,
+                            "basket": { "ref": "Cart", "component": "VehicleBasket" } },
+                          { "type": "RigidBody", "isKinematic": true },
+                          { "type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 3] } ],
           "children": [
             { "name": "Cart", "position": [0, 1, -1],
               "components": [ { "type": "VehicleBasket",
@@ -122,6 +126,29 @@ protected:
         game->progressNodes = std::move(nodes);
         root->SetActive(true);
         Frame();  // the screens start before their first frame
+    }
+
+    // The base with its sell zone and screen zones, from the shipped templates, around the
+    // origin where the machine starts.
+    void MakeBase() {
+        engine::SceneObject* baseObject = engine::SceneObject::Create("Base");
+        baseObject->SetActive(false);
+        auto* base = baseObject->AddComponent<game::Base>();
+        const struct {
+            const char* tpl;
+            engine::Vec3 at;
+        } zones[] = {{"templates/base/sell_zone", {8, 0, 6}},
+                     {"templates/base/upgrade_zone", {-7, 0, 6}},
+                     {"templates/base/shop_zone", {-15, 0, 6}},
+                     {"templates/base/map_zone", {-11, 0, -6}}};
+        for (const auto& z : zones) {
+            engine::SceneObject* made =
+                engine::Spawn(engine::Assets::LoadTemplate(z.tpl), &baseObject->transform);
+            ASSERT_NE(made, nullptr) << z.tpl;
+            made->transform.SetPosition(z.at);
+        }
+        base->sellArea = baseObject->GetComponentInChildren<game::BaseSell>(true);
+        baseObject->SetActive(true);
     }
 
     // Removes fragments of the counted building now, as breaking them does by the frame's end.
