@@ -89,13 +89,10 @@ void GameManager::SetVehicleData(game::VehicleData* value) {
         engine::Destroy(&old->Owner());
     }
     vehicle = nullptr;
-    if (vehicleData && vehicleData->vehiclePrefab) {
-        if (engine::SceneObject* made = engine::Spawn(vehicleData->vehiclePrefab, position, rotation, area)) {
-            vehicle = made->GetComponent<game::Vehicle>();
-            if (!vehicle)
-                engine::Log::Error("GameManager: vehicle \"", vehicleData->name,
-                                   "\" has no Vehicle on its root");
-        }
+    if (engine::SceneObject* made = engine::Spawn(vehicleData->vehiclePrefab, position, rotation, area)) {
+        vehicle = made->GetComponent<game::Vehicle>();
+        if (!vehicle)
+            engine::Log::Error("GameManager: vehicle \"", vehicleData->name, "\" has no Vehicle on its root");
     }
     if (CameraManager* cameras = CameraManager::instance.Get()) cameras->SetVehicle(vehicle.Get());
 }

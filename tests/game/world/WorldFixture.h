@@ -23,6 +23,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalData.h"
+#include "game/core/PlayerData.h"
 #include "game/core/QualityData.h"
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
@@ -103,8 +104,10 @@ protected:
         engine::Assets::AddAsset(path, std::move(data));
         return raw;
     }
+    // Also the saved option: a game controller applies the saved level before its first frame.
     static void SetQuality(game::QualityData::QualityLevelType level) {
         game::DataManager::QualityData()->SetQualityLevel(level);
+        game::DataManager::PlayerData()->qualityLevel = level;
     }
 
     engine::SceneObject* SpawnJson(const json& node, engine::Transform* parent = nullptr) {
