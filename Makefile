@@ -40,7 +40,7 @@ $(RELEASE_DIR)/build.ninja: | setup
 	cmake -S . -B $(RELEASE_DIR) $(GEN) $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DRUBBLE_TESTS=OFF
 
 $(TEST_DIR)/build.ninja: | setup
-	cmake -S . -B $(TEST_DIR) $(GEN) $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	cmake -S . -B $(TEST_DIR) $(GEN) $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	      -DRUBBLE_SANITIZE=ON -DRUBBLE_BENCH=OFF
 
 build-release: setup $(RELEASE_DIR)/build.ninja

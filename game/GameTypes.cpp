@@ -30,6 +30,7 @@
 #include "game/core/MapBounds.h"
 #include "game/core/MapCategory.h"
 #include "game/core/MapData.h"
+#include "game/core/MenuManager.h"
 #include "game/core/PlayerData.h"
 #include "game/core/PrefabCategory.h"
 #include "game/core/ProgressNode.h"
@@ -65,6 +66,24 @@
 #include "game/tween/TweenScale.h"
 #include "game/tween/TweenSize.h"
 #include "game/tween/Tweenable.h"
+#include "game/ui/PopTipType.h"
+#include "game/ui/UIAutoScroll.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UIButtonSelector.h"
+#include "game/ui/UIButtonSwitch.h"
+#include "game/ui/UIClickCircle.h"
+#include "game/ui/UIClickCircleArea.h"
+#include "game/ui/UIDamageNum.h"
+#include "game/ui/UIDamageNumArea.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIHudArea.h"
+#include "game/ui/UIHudItem.h"
+#include "game/ui/UIMenu.h"
+#include "game/ui/UINotification.h"
+#include "game/ui/UIPage.h"
+#include "game/ui/UIPopTip.h"
+#include "game/ui/UIPopTipItem.h"
+#include "game/ui/UISwitch.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
 #include "game/vehicle/Bomb.h"
 #include "game/vehicle/Bullet.h"
@@ -207,6 +226,29 @@ void RegisterGameTypes() {
     FXUtils::RegisterType();
     FXCharacter::RegisterType();
     BuildingGenerator::Register();
+    MenuManager::RegisterType();
+    RegisterPopTipTypeEnum();
+    UIPage::RegisterType();
+    UIButton::RegisterType();
+    UIButtonSwitch::RegisterType();
+    UIButtonSelector::RegisterType();
+    UISwitch::RegisterType();
+    UIClickCircle::RegisterType();
+    UIClickCircleArea::RegisterType();
+    UIAutoScroll::RegisterType();
+    UIMenu::RegisterType();
+    UIDamageNumArea::RegisterType();
+    UIDamageNum::RegisterType();
+    UIHudArea::PrefabInfo::RegisterType();
+    UIHudArea::RegisterType();
+    UIHudItem::StepInfo::RegisterType();
+    UIHudItem::RegisterType();
+    UIPopTip::StepInfo::RegisterType();
+    UIPopTip::RegisterType();
+    UIPopTipItem::RegisterType();
+    UINotification::NotificationInfo::RegisterType();
+    UINotification::RegisterType();
+    UIGame::RegisterType();
 }
 
 }  // namespace game

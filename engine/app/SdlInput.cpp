@@ -8,6 +8,23 @@
 
 namespace engine {
 
+namespace {
+// The gamepad buttons read as keys, and the keys they become.
+constexpr SDL_GameControllerButton PAD_BUTTONS[] = {
+    SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START};
+constexpr Input::Key PAD_KEY_OF[] = {Input::Key::UpArrow,     Input::Key::DownArrow, Input::Key::LeftArrow,
+                                     Input::Key::RightArrow,  Input::Key::GamepadA,  Input::Key::GamepadB,
+                                     Input::Key::GamepadX,    Input::Key::GamepadY,  Input::Key::GamepadBack,
+                                     Input::Key::GamepadStart};
+}  // namespace
+
+Input::Key SdlInput::PadKey(int i) {
+    return PAD_KEY_OF[i];
+}
+
 SdlInput::SdlInput(const SdlGlWindow& window) : window_(window) {
     controllerInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!controllerInit_) Log::Warning("no gamepad support: ", SDL_GetError());
@@ -87,9 +104,14 @@ void SdlInput::CloseController(int32_t instanceId) {
     for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
         if (j && SDL_JoystickInstanceID(j) == instanceId) {
+            const bool steering = it == controllers_.begin();
             SDL_GameControllerClose(*it);
             controllers_.erase(it);
-            Input::SetGamepadLeftStick(Vec2(0));
+            if (steering) {
+                // Nothing of the unplugged pad stays held.
+                Input::SetGamepadLeftStick(Vec2(0));
+                ReleasePadKeys();
+            }
             return;
         }
     }
@@ -168,15 +190,18 @@ void SdlInput::Update() {
     SDL_GameController* c = controllers_.front();
     Input::SetGamepadLeftStick(StickValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
                                           SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
-    static const SDL_GameControllerButton buttons[4] = {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                                                        SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
-    static const Input::Key keys[4] = {Input::Key::UpArrow, Input::Key::DownArrow, Input::Key::LeftArrow,
-                                       Input::Key::RightArrow};
-    for (int i = 0; i < 4; ++i) {
-        const bool down = SDL_GameControllerGetButton(c, buttons[i]) != 0;
+    for (int i = 0; i < PAD_KEYS; ++i) {
+        const bool down = SDL_GameControllerGetButton(c, PAD_BUTTONS[i]) != 0;
         // Only edges, so the d-pad does not override the keyboard's own arrows.
-        if (down != padKeys_[i]) Input::SetKey(keys[i], down);
+        if (down != padKeys_[i]) Input::SetKey(PadKey(i), down);
         padKeys_[i] = down;
+    }
+}
+
+void SdlInput::ReleasePadKeys() {
+    for (int i = 0; i < PAD_KEYS; ++i) {
+        if (padKeys_[i]) Input::SetKey(PadKey(i), false);
+        padKeys_[i] = false;
     }
 }
 

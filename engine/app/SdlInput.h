@@ -14,7 +14,8 @@ class SdlGlWindow;
 
 // Turns SDL events into engine::Input: the mouse and the first finger become the one UI
 // pointer (in drawable pixels, y up), keys go to Input's key table, and the first gamepad's
-// left stick (and its d-pad, as arrow keys) steers like the keyboard does.
+// left stick (and its d-pad, as arrow keys) steers like the keyboard does; its face, back and
+// start buttons are keys of their own (east and back mean "go back", as Escape does).
 class SdlInput {
 public:
     // Stick travel ignored around the centre, so a worn stick does not creep.
@@ -31,6 +32,10 @@ public:
     void Update();
     // The window lost focus: nothing stays held.
     void ReleaseAll();
+    // The gamepad that steers (the first one connected), or null.
+    SDL_GameController* ActiveController() const {
+        return controllers_.empty() ? nullptr : controllers_.front();
+    }
 
     // A window point (screen coordinates, y down) as a drawable pixel position with y up.
     static Vec2 ToScreen(float windowX, float windowY, int windowWidth, int windowHeight, int drawableWidth,
@@ -45,13 +50,16 @@ private:
     Vec2 WindowPointToScreen(float x, float y) const;
     void OpenController(int deviceIndex);
     void CloseController(int32_t instanceId);
+    void ReleasePadKeys();
+    static Input::Key PadKey(int i);
 
     const SdlGlWindow& window_;
     std::vector<SDL_GameController*> controllers_;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
     bool mouseDown_ = false;
-    bool padKeys_[4] = {false, false, false, false};
+    static constexpr int PAD_KEYS = 10;
+    bool padKeys_[PAD_KEYS] = {};
     bool controllerInit_ = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/FramePacer.h"
+#include "engine/app/SdlGamepadRumble.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/app/SdlInput.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/services/Haptics.h"
 #include "engine/services/SaveStore.h"
 
 namespace engine {
@@ -138,6 +140,8 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
     int status = 0;
     {
         SdlInput input(window);
+        // Haptic pulses become the gamepad's rumble while this window's input lives.
+        Haptics::InstallBackend(std::make_unique<SdlGamepadRumble>(input));
         WindowedRunner runner(options, rt, window, input);
         const int screenshotAfter = screenshotRun ? std::max(1, options.frames) : -1;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -183,6 +187,7 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
             }
         }
         rt.SendAppQuit();
+        Haptics::UninstallBackend();
     }
     // GL objects go before their context.
     RenderBackend::Uninstall();

@@ -36,6 +36,7 @@ void WindowedUiPass::Convert(const UiDrawList& list, std::vector<GlOverlay::Vert
         out.vertexCount = c.vertexCount;
         out.clipped = c.clipped;
         out.clipRect = glm::vec4(c.clipRect.x, c.clipRect.y, c.clipRect.width, c.clipRect.height);
+        out.softness = c.softness;
     }
 }
 
@@ -49,8 +50,6 @@ void WindowedUiPass::Draw() {
     Convert(s.list, s.vertices, s.commands);
     gl->DrawOverlay(s.vertices, s.commands);
 }
-
-namespace {}  // namespace
 
 void WindowedUiPass::RegisterSystems() {
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_OVERLAY, "ui.draw.gl",

@@ -14,7 +14,10 @@ bool Valid(Input::Key key) {
 }  // namespace
 
 void Input::SetKey(Key key, bool down) {
-    if (Valid(key)) keys_.set(Index(key), down);
+    if (!Valid(key)) return;
+    // A press is kept for the next frame even when the key is let go before it starts.
+    if (down && !keys_.test(Index(key))) pressLatch_.set(Index(key));
+    keys_.set(Index(key), down);
 }
 
 void Input::ReleaseAllKeys() {
@@ -25,7 +28,11 @@ bool Input::GetKey(Key key) {
     return Valid(key) && keys_.test(Index(key));
 }
 bool Input::GetKeyDown(Key key) {
-    return Valid(key) && frameKeys_.test(Index(key)) && !previousKeys_.test(Index(key));
+    return Valid(key) && frameDown_.test(Index(key));
+}
+
+bool Input::GetBackDown() {
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::GamepadB) || GetKeyDown(Key::GamepadBack);
 }
 bool Input::GetKeyUp(Key key) {
     return Valid(key) && !frameKeys_.test(Index(key)) && previousKeys_.test(Index(key));
@@ -72,6 +79,8 @@ void Input::Scroll(const Vec2& delta) {
 void Input::BeginFrame() {
     previousKeys_ = frameKeys_;
     frameKeys_ = keys_;
+    frameDown_ = pressLatch_;
+    pressLatch_.reset();
 }
 
 std::vector<Input::PointerEvent> Input::TakePointerEvents() {
@@ -84,6 +93,8 @@ void Input::Reset() {
     keys_.reset();
     frameKeys_.reset();
     previousKeys_.reset();
+    pressLatch_.reset();
+    frameDown_.reset();
     stick_ = Vec2(0);
     pointer_ = Vec2(0);
     pressed_ = false;
@@ -157,7 +168,13 @@ void Input::RegisterType() {
                  {"F9", Input::Key::F9},
                  {"F10", Input::Key::F10},
                  {"F11", Input::Key::F11},
-                 {"F12", Input::Key::F12}});
+                 {"F12", Input::Key::F12},
+                 {"GamepadA", Input::Key::GamepadA},
+                 {"GamepadB", Input::Key::GamepadB},
+                 {"GamepadX", Input::Key::GamepadX},
+                 {"GamepadY", Input::Key::GamepadY},
+                 {"GamepadBack", Input::Key::GamepadBack},
+                 {"GamepadStart", Input::Key::GamepadStart}});
 }
 
 }  // namespace engine

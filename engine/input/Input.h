@@ -22,6 +22,8 @@ public:
         LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
         UpArrow, DownArrow, LeftArrow, RightArrow,
         F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+        // The first gamepad's face buttons (south, east, west, north) and its back and start.
+        GamepadA, GamepadB, GamepadX, GamepadY, GamepadBack, GamepadStart,
         Count
     };
     // clang-format on
@@ -48,9 +50,12 @@ public:
 
     // Reading.
     static bool GetKey(Key key);
-    // Pressed or released since the previous frame.
+    // Pressed or released since the previous frame (a press let go before the frame began
+    // still counts as pressed in it).
     static bool GetKeyDown(Key key);
     static bool GetKeyUp(Key key);
+    // The player asked to go back: Escape, or the gamepad's east button or back button.
+    static bool GetBackDown();
     static Vec2 GamepadLeftStick() { return stick_; }
     // The direction held on the arrow keys and WASD: each axis -1, 0 or 1.
     static Vec2 KeyboardDirection();
@@ -73,6 +78,8 @@ private:
     static inline std::bitset<KEY_COUNT> keys_;
     static inline std::bitset<KEY_COUNT> frameKeys_;
     static inline std::bitset<KEY_COUNT> previousKeys_;
+    static inline std::bitset<KEY_COUNT> pressLatch_;
+    static inline std::bitset<KEY_COUNT> frameDown_;
     static inline Vec2 stick_{0};
     static inline Vec2 pointer_{0};
     static inline bool pressed_ = false;

@@ -243,8 +243,14 @@ private:
     bool Count(const Json& v, int lo, int hi, int& out) {
         const double d = v.is_number() ? v.get<double>() : 0.5;
         if (!v.is_number() || d != std::floor(d) || d < lo || d > hi) {
-            ctx_.Error("expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                       ", got " + codec::Describe(v));
+            // Appended piece by piece: g++ 12 sees a false overflow in one long concatenation.
+            std::string what = "expected a whole number from ";
+            what += std::to_string(lo);
+            what += " to ";
+            what += std::to_string(hi);
+            what += ", got ";
+            what += codec::Describe(v);
+            ctx_.Error(what);
             return false;
         }
         out = static_cast<int>(d);

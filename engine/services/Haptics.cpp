@@ -4,8 +4,9 @@ namespace engine {
 
 void Haptics::Play(Kind kind) {
     requests.push_back(kind);
-    if (kind == Kind::None || !rumbleAllowed || !rumbleHook) return;
-    rumbleHook(RumbleOf(kind));
+    if (kind == Kind::None || !backend || !backend->Connected()) return;
+    const Rumble r = RumbleOf(kind);
+    backend->Rumble(r.lowFrequency, r.highFrequency, r.durationMs);
 }
 
 const std::vector<Haptics::Kind>& Haptics::Requests() {
@@ -16,23 +17,25 @@ void Haptics::ClearRequests() {
     requests.clear();
 }
 
-void Haptics::SetRumbleHook(RumbleHook hook) {
-    rumbleHook = std::move(hook);
+HapticsBackend* Haptics::InstallBackend(std::unique_ptr<HapticsBackend> b) {
+    backend = std::move(b);
+    return backend.get();
 }
 
-void Haptics::SetGamepadRumbleAllowed(bool allowed) {
-    rumbleAllowed = allowed;
+void Haptics::UninstallBackend() {
+    backend.reset();
 }
 
-bool Haptics::GamepadRumbleAllowed() {
-    return rumbleAllowed;
+HapticsBackend* Haptics::Backend() {
+    return backend.get();
 }
 
 Haptics::Rumble Haptics::RumbleOf(Kind kind) {
-    // Notifications are two-motor buzzes; impacts grow from a tap to a thump.
+    // Notifications are two-motor buzzes; impacts grow from a tap to a thump. Nothing is
+    // shorter than 40 ms: a gamepad's motors need that long to be felt at all.
     switch (kind) {
         case Kind::Selection:
-            return {0.0f, 0.25f, 20};
+            return {0.0f, 0.3f, 40};
         case Kind::Success:
             return {0.3f, 0.5f, 80};
         case Kind::Warning:
@@ -40,13 +43,13 @@ Haptics::Rumble Haptics::RumbleOf(Kind kind) {
         case Kind::Failure:
             return {0.6f, 0.8f, 160};
         case Kind::LightImpact:
-            return {0.1f, 0.35f, 30};
+            return {0.1f, 0.4f, 40};
         case Kind::MediumImpact:
-            return {0.35f, 0.5f, 40};
+            return {0.35f, 0.5f, 55};
         case Kind::HeavyImpact:
             return {0.7f, 0.6f, 60};
         case Kind::RigidImpact:
-            return {0.2f, 0.9f, 25};
+            return {0.2f, 0.9f, 40};
         case Kind::SoftImpact:
             return {0.45f, 0.15f, 70};
         case Kind::None:
@@ -83,8 +86,7 @@ const char* Haptics::KindName(Kind kind) {
 
 void Haptics::Reset() {
     requests.clear();
-    rumbleHook = nullptr;
-    rumbleAllowed = false;
+    backend.reset();
 }
 
 }  // namespace engine

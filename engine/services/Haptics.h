@@ -1,13 +1,16 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <vector>
+
+#include "engine/services/HapticsBackend.h"
 
 namespace engine {
 
-// Stand-in for the device's haptics: every requested pulse is recorded in order. A desktop has
-// no vibration motor; a gamepad's rumble can take its place through the rumble hook, but only
-// when the app allows it (off by default).
+// The device's haptics: every requested pulse is recorded in order, and each real kind becomes
+// a rumble of its own strength and length on the installed backend (on a desktop, the
+// connected gamepad). Nothing rumbles for None, without a backend or while it has nothing
+// connected. Whether pulses are wanted at all (the player's option) is decided by the caller.
 class Haptics {
 public:
     enum class Kind {
@@ -29,29 +32,28 @@ public:
         float highFrequency = 0.0f;
         int durationMs = 0;
     };
-    using RumbleHook = std::function<void(const Rumble&)>;
 
-    // Records the request; None is recorded too but never rumbles.
+    // Records the request and rumbles; None is recorded too but never rumbles.
     static void Play(Kind kind);
 
     static const std::vector<Kind>& Requests();
     static void ClearRequests();
 
-    static void SetRumbleHook(RumbleHook hook);
-    static void SetGamepadRumbleAllowed(bool allowed);
-    static bool GamepadRumbleAllowed();
+    // Replaces the backend (null: none); returns the one installed.
+    static HapticsBackend* InstallBackend(std::unique_ptr<HapticsBackend> backend);
+    static void UninstallBackend();
+    static HapticsBackend* Backend();
     // The rumble a kind maps to (zero for None).
     static Rumble RumbleOf(Kind kind);
 
     static const char* KindName(Kind kind);
 
-    // No requests, no hook, rumble off (tests).
+    // No requests, no backend (tests).
     static void Reset();
 
 private:
     static inline std::vector<Kind> requests;
-    static inline RumbleHook rumbleHook;
-    static inline bool rumbleAllowed = false;
+    static inline std::unique_ptr<HapticsBackend> backend;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ProjectSettings.h"
@@ -35,10 +36,22 @@ Vec2 Canvas::ReferenceResolution() const {
 
 float Canvas::ScaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    const Vec2 ref = ReferenceResolution();
-    const float logWidth = std::log2(static_cast<float>(Screen::Width()) / ref.x);
-    const float logHeight = std::log2(static_cast<float>(Screen::Height()) / ref.y);
-    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    return ScaleFor(screen, ReferenceResolution(), screenMatchMode, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, ScreenMatchMode mode, float match) {
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    const Vec2 ratio = screen / reference;
+    switch (mode) {
+        case ScreenMatchMode::Expand:
+            return std::min(ratio.x, ratio.y);
+        case ScreenMatchMode::Shrink:
+            return std::max(ratio.x, ratio.y);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    return std::exp2(Mathf::LerpUnclamped(std::log2(ratio.x), std::log2(ratio.y), Mathf::Clamp01(match)));
 }
 
 Vec2 Canvas::Size() const {
@@ -71,7 +84,12 @@ RUBBLE_TYPE(Canvas, "Canvas", engine::UiBehaviour) {
     RUBBLE_ENUM(Canvas::ScaleMode, "Canvas.ScaleMode",
                 {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
                  {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}});
+    RUBBLE_ENUM(Canvas::ScreenMatchMode, "Canvas.ScreenMatchMode",
+                {{"MatchWidthOrHeight", Canvas::ScreenMatchMode::MatchWidthOrHeight},
+                 {"Expand", Canvas::ScreenMatchMode::Expand},
+                 {"Shrink", Canvas::ScreenMatchMode::Shrink}});
     type.Field("scaleMode", &Canvas::scaleMode);
+    type.Field("screenMatchMode", &Canvas::screenMatchMode);
     type.Field("referenceResolution", &Canvas::referenceResolution);
     type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     type.Field("scaleFactor", &Canvas::scaleFactor);

@@ -78,14 +78,20 @@ void Image::SetNativeSize() {
     }
 }
 
+glm::vec4 Image::SliceBorder() const {
+    if (!sprite) return glm::vec4(0);
+    const float multiplier = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f;
+    return sprite->Border() / multiplier;
+}
+
 float Image::PreferredWidth() const {
     if (!sprite) return 0;
-    return type == Type::Sliced ? sprite->Border().x + sprite->Border().z : sprite->Size().x;
+    return type == Type::Sliced ? SliceBorder().x + SliceBorder().z : sprite->Size().x;
 }
 
 float Image::PreferredHeight() const {
     if (!sprite) return 0;
-    return type == Type::Sliced ? sprite->Border().y + sprite->Border().w : sprite->Size().y;
+    return type == Type::Sliced ? SliceBorder().y + SliceBorder().w : sprite->Size().y;
 }
 
 void Image::PopulateMesh(UiMesh& mesh, const UiRect& rectIn, float, float alpha) const {
@@ -98,7 +104,8 @@ void Image::PopulateMesh(UiMesh& mesh, const UiRect& rectIn, float, float alpha)
     if (type == Type::Sliced && sprite && sprite->HasBorder()) {
         // Border widths in local units, shrunk together when the rectangle is smaller than them.
         const glm::vec4 b = sprite->Border();  // left, bottom, right, top (pixels)
-        Vec2 lo(b.x, b.y), hi(b.z, b.w);
+        const glm::vec4 local = SliceBorder();
+        Vec2 lo(local.x, local.y), hi(local.z, local.w);
         const Vec2 sum = lo + hi;
         for (int a = 0; a < 2; ++a)
             if (sum[a] > r.Size()[a] && sum[a] > 0) {
@@ -170,6 +177,7 @@ RUBBLE_TYPE(Image, "Image", engine::Graphic) {
     type.Field("imageType", &Image::type);
     type.Field("preserveAspect", &Image::preserveAspect);
     type.Field("fillCenter", &Image::fillCenter);
+    type.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
     type.Field("fillMethod", &Image::fillMethod);
     type.Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount);
     type.Field("fillClockwise", &Image::fillClockwise);

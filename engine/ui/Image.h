@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -11,6 +12,12 @@ class Sprite;
 // A sprite drawn into the rectangle: stretched (Simple), nine-sliced by the sprite's border
 // (Sliced), or partly filled (Filled) from one side or as a clock sweep. Without a sprite it
 // is a plain rectangle of its colour.
+//
+// Rounded panels, pills and buttons are Sliced: their corners keep their shape and size at any
+// rectangle size and only the edges and the middle stretch. A sliced corner is the sprite's
+// border in pixels divided by `pixelsPerUnitMultiplier` canvas units, so a 256-pixel rounded
+// box (64-pixel corners) with a multiplier of 0.5 has 128-unit corners; corners that would not
+// fit are shrunk together.
 class Image : public Graphic {
 public:
     static void RegisterType();
@@ -28,6 +35,8 @@ public:
     bool preserveAspect = false;
     // Sliced images draw their middle part.
     bool fillCenter = true;
+    // Sliced images: sprite pixels per canvas unit of the border (larger: smaller corners).
+    float pixelsPerUnitMultiplier = 1;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;
     bool fillClockwise = true;
@@ -40,6 +49,9 @@ public:
     void SetSpriteKey(const std::string& key);
     // Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
+
+    // The border of a sliced image in local units (left, bottom, right, top), before shrinking.
+    glm::vec4 SliceBorder() const;
 
     void PopulateMesh(UiMesh& mesh, const UiRect& rect, float pixelScale, float alpha) const override;
     float PreferredWidth() const override;

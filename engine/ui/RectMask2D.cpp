@@ -4,6 +4,9 @@
 
 namespace engine {
 
-RUBBLE_TYPE(RectMask2D, "RectMask2D", engine::UiBehaviour) {}
+RUBBLE_TYPE(RectMask2D, "RectMask2D", engine::UiBehaviour) {
+    type.Field("padding", &RectMask2D::padding);
+    type.Field("softness", &RectMask2D::softness);
+}
 
 }  // namespace engine

@@ -231,33 +231,59 @@ float Text::PreferredHeight() const {
 }
 
 void Text::PopulateMesh(UiMesh& mesh, const UiRect& rect, float pixelScale, float alpha) const {
-    for (const Line& line : LinesIn(rect)) {
-        for (const Piece& piece : line.pieces) {
-            if (!piece.font) continue;
-            const int pixels = std::clamp(static_cast<int>(std::lround(piece.size * pixelScale)), 4, 256);
-            const Font::Atlas* atlas = piece.font->GetAtlas(pixels);
-            if (!atlas) continue;
-            const float k =
-                piece.size / static_cast<float>(atlas->PixelSize());  // local units per atlas pixel
-            std::vector<UiVertex>& out = mesh.For(atlas->GetTexture());
-            Color c = piece.color;
-            c.a *= alpha;
-            float pen = piece.x;
-            size_t i = 0;
-            uint32_t cp = 0, previous = 0;
-            while (Font::NextCodepoint(piece.text, i, cp)) {
-                if (previous) pen += piece.font->Kerning(previous, cp, piece.size);
-                const Font::Glyph* g = atlas->Find(cp);
-                if (!g) g = atlas->Find(0xFFFD);
-                if (g && g->right > g->left && g->top > g->bottom)
-                    AddUiQuad(out, {pen + g->left * k, line.baseline + g->bottom * k},
-                              {pen + g->right * k, line.baseline + g->top * k}, {g->uLeft, g->vBottom},
-                              {g->uRight, g->vTop}, c);
-                pen += piece.font->Advance(cp, piece.size);
-                previous = cp;
+    const std::vector<Line>& lines = LinesIn(rect);
+    // Every glyph of the text once, moved by `offset`; `tint` replaces the runs' colours.
+    auto glyphs = [&](Vec2 offset, const Color* tint) {
+        for (const Line& line : lines) {
+            for (const Piece& piece : line.pieces) {
+                if (!piece.font) continue;
+                const int pixels = std::clamp(static_cast<int>(std::lround(piece.size * pixelScale)), 4, 256);
+                const Font::Atlas* atlas = piece.font->GetAtlas(pixels);
+                if (!atlas) continue;
+                const float k =
+                    piece.size / static_cast<float>(atlas->PixelSize());  // local units per atlas pixel
+                std::vector<UiVertex>& out = mesh.For(atlas->GetTexture());
+                Color c = tint ? *tint : piece.color;
+                if (!tint) c.a *= alpha;
+                float pen = piece.x + offset.x;
+                const float baseline = line.baseline + offset.y;
+                size_t i = 0;
+                uint32_t cp = 0, previous = 0;
+                while (Font::NextCodepoint(piece.text, i, cp)) {
+                    if (previous) pen += piece.font->Kerning(previous, cp, piece.size);
+                    const Font::Glyph* g = atlas->Find(cp);
+                    if (!g) g = atlas->Find(0xFFFD);
+                    if (g && g->right > g->left && g->top > g->bottom)
+                        AddUiQuad(out, {pen + g->left * k, baseline + g->bottom * k},
+                                  {pen + g->right * k, baseline + g->top * k}, {g->uLeft, g->vBottom},
+                                  {g->uRight, g->vTop}, c);
+                    pen += piece.font->Advance(cp, piece.size);
+                    previous = cp;
+                }
             }
         }
+    };
+    // The effects fade with the text: their opacity is theirs times the text's own.
+    if (HasShadow()) {
+        Color c = shadowColor;
+        c.a *= color.a * alpha;
+        glyphs(shadowOffset, &c);
     }
+    if (HasOutline()) {
+        Color c = outlineColor;
+        c.a *= color.a * alpha;
+        // Copies all round the glyphs; thin outlines need fewer, thick ones more to stay round.
+        const int n = OutlineDirections(outlineWidth * pixelScale);
+        for (int d = 0; d < n; ++d) {
+            const float a = 2 * Mathf::PI * static_cast<float>(d) / static_cast<float>(n);
+            glyphs(Vec2(std::cos(a), std::sin(a)) * outlineWidth, &c);
+        }
+    }
+    glyphs(Vec2(0), nullptr);
+}
+
+int Text::OutlineDirections(float widthPixels) {
+    return widthPixels <= 2.5f ? 8 : 16;
 }
 
 RUBBLE_TYPE(Text, "Text", engine::Graphic) {
@@ -280,6 +306,10 @@ RUBBLE_TYPE(Text, "Text", engine::Graphic) {
     type.Field("horizontalOverflow", &Text::horizontalOverflow);
     type.Field("verticalOverflow", &Text::verticalOverflow);
     type.Field("lineSpacing", &Text::lineSpacing);
+    type.Field("outlineColor", &Text::outlineColor);
+    type.Field("outlineWidth", &Text::outlineWidth);
+    type.Field("shadowColor", &Text::shadowColor);
+    type.Field("shadowOffset", &Text::shadowOffset);
     type.Method("SetText", &Text::SetText);
     type.Method("SetFontSize", &Text::SetFontSize);
 }

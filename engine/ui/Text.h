@@ -15,6 +15,10 @@ class Font;
 // wrap at spaces (or inside a word longer than the line) to the rectangle's width, measured
 // with the font. Without a font the default one (DejaVuSans) is used; with none installed the
 // text cannot be measured and only breaks at '\n'.
+//
+// Labels over the 3D world keep their contrast with an outline (copies of the glyphs all round,
+// `outlineWidth` canvas units out, drawn under the text) and/or a drop shadow (one copy moved
+// by `shadowOffset`). Both fade with the text's own opacity.
 class Text : public Graphic {
 public:
     static void RegisterType();
@@ -47,6 +51,12 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     float lineSpacing = 1;
+    // No outline while the width is 0 or the colour transparent.
+    Color outlineColor{0, 0, 0, 0.85f};
+    float outlineWidth = 0;
+    // No shadow while the offset is zero or the colour transparent.
+    Color shadowColor{0, 0, 0, 0.5f};
+    Vec2 shadowOffset{0, 0};
 
     const std::string& GetText() const { return text; }
     void SetText(const std::string& t) { text = t; }
@@ -63,6 +73,11 @@ public:
     // Width of the longest line unwrapped, and the height of the text wrapped to the width.
     float PreferredWidth() const override;
     float PreferredHeight() const override;
+
+    bool HasOutline() const { return outlineWidth > 0 && outlineColor.a > 0; }
+    bool HasShadow() const { return shadowOffset != Vec2(0) && shadowColor.a > 0; }
+    // How many copies an outline of this many screen pixels draws.
+    static int OutlineDirections(float widthPixels);
 
     void PopulateMesh(UiMesh& mesh, const UiRect& rect, float pixelScale, float alpha) const override;
 

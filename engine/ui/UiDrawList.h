@@ -28,6 +28,8 @@ struct UiDrawCommand {
     uint32_t vertexCount = 0;
     bool clipped = false;
     UiRect clipRect;  // screen pixels, when clipped
+    // Screen pixels inside each edge over which clipped content fades out (0: a clean cut).
+    Vec2 softness{0};
 };
 
 class UiDrawList {
@@ -41,15 +43,16 @@ public:
     }
     // Appends triangles, joining the previous command when texture and clipping match.
     void Append(const Texture* texture, bool clipped, const UiRect& clip,
-                const std::vector<UiVertex>& triangles) {
+                const std::vector<UiVertex>& triangles, Vec2 softness = Vec2(0)) {
         if (triangles.empty()) return;
         if (commands.empty() || commands.back().texture != texture || commands.back().clipped != clipped ||
-            (clipped && !(commands.back().clipRect == clip))) {
+            (clipped && (!(commands.back().clipRect == clip) || commands.back().softness != softness))) {
             UiDrawCommand c;
             c.texture = texture;
             c.firstVertex = static_cast<uint32_t>(vertices.size());
             c.clipped = clipped;
             c.clipRect = clip;
+            c.softness = clipped ? softness : Vec2(0);
             commands.push_back(c);
         }
         vertices.insert(vertices.end(), triangles.begin(), triangles.end());

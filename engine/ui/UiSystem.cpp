@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -44,6 +46,7 @@ struct Walk {
     bool blocks = true;
     bool clipped = false;
     UiRect clip;
+    Vec2 softness{0};
 };
 
 void Emit(UiDrawList& draw, const Graphic& g, const RectTransform& rt, const UiRect& local, const Walk& w) {
@@ -56,12 +59,17 @@ void Emit(UiDrawList& draw, const Graphic& g, const RectTransform& rt, const UiR
     for (size_t i = 0; i < s.mesh.SectionCount(); ++i) {
         const UiMesh::Section& section = s.mesh.GetSection(i);
         s.screenVertices.clear();
+        Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         for (const UiVertex& v : section.vertices) {
             UiVertex out = v;
             out.position = Vec2(m * glm::vec4(v.position, 0, 1));
+            lo = glm::min(lo, out.position);
+            hi = glm::max(hi, out.position);
             s.screenVertices.push_back(out);
         }
-        draw.Append(section.texture, w.clipped, w.clip, s.screenVertices);
+        // Wholly outside its mask (a list row scrolled away): nothing to draw.
+        if (w.clipped && !s.screenVertices.empty() && !UiRect::MinMax(lo, hi).Overlaps(w.clip)) continue;
+        draw.Append(section.texture, w.clipped, w.clip, s.screenVertices, w.softness);
     }
 }
 
@@ -71,7 +79,7 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
     RectTransform* rt = nullptr;
     HorizontalOrVerticalLayoutGroup* group = nullptr;
     const ContentSizeFitter* fitter = nullptr;
-    bool mask = false;
+    const RectMask2D* mask = nullptr;
     const size_t mark = s.scratch.size();
     for (const auto& c : o.Components()) {
         UiBehaviour* ub = UiBehaviour::AsUi(c.get());
@@ -93,7 +101,7 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
                 }
                 break;
             case UiBehaviour::Kind::Mask:
-                mask |= ub->Enabled();
+                if (ub->Enabled() && !mask) mask = static_cast<const RectMask2D*>(ub);
                 break;
             case UiBehaviour::Kind::Graphic:
                 if (ub->Enabled()) s.scratch.push_back(static_cast<Graphic*>(ub));
@@ -116,14 +124,21 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
     const UiRect local = rt->SyncWithParent(parentRect);
     rt->StorePassGeometry(local);
     if (mask) {
+        // Padding and softness are canvas units; the clip is in screen pixels.
+        const glm::mat4& m = rt->GetTransform().LocalToWorldMatrix();
+        const float scale = glm::length(Vec2(m[0][0], m[0][1]));
         const UiRect& screen = rt->PassScreenRect();
-        w.clip = w.clipped ? w.clip.Intersect(screen) : screen;
+        const glm::vec4 pad = mask->padding * scale;
+        const Vec2 lo = screen.Min() + Vec2(pad.x, pad.y);
+        const UiRect inner = UiRect::MinMax(lo, glm::max(lo, screen.Max() - Vec2(pad.z, pad.w)));
+        w.clip = w.clipped ? w.clip.Intersect(inner) : inner;
+        w.softness = glm::max(w.softness, glm::max(mask->softness, Vec2(0)) * scale);
         w.clipped = true;
     }
     if (out) {
         for (size_t i = mark; i < s.scratch.size(); ++i) {
             Graphic* g = s.scratch[i];
-            out->push_back({g, rt, w.alpha, w.blocks, w.clipped, w.clip});
+            out->push_back({g, rt, w.alpha, w.blocks, w.clipped, w.clip, w.softness});
             if (draw) Emit(*draw, *g, *rt, local, w);
         }
     }

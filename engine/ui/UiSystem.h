@@ -32,6 +32,7 @@ public:
         bool blocksRaycasts = true;
         bool clipped = false;
         UiRect clip;  // screen pixels
+        Vec2 softness{0};  // screen pixels
     };
 
     static void RegisterCanvas(Canvas* canvas);

@@ -20,8 +20,8 @@ public:
     // when the template is missing or has no HapticManager.
     static HapticManager* Instance();
 
-    // One pulse of the kind while haptics are on; nothing while they are off. Never falls
-    // back to a plain vibration or a gamepad rumble.
+    // One pulse of the kind while haptics are on; nothing while they are off. The haptics
+    // facility plays it its own way (on a desktop, as the connected gamepad's rumble).
     void Trigger(engine::Haptics::Kind kind);
 };
 

@@ -14,10 +14,11 @@ namespace {
 // A whole number with at least `digits` digits and its sign in front: -5 -> "-05".
 std::string Padded(int32_t value, int digits) {
     const int64_t v = value;
-    std::string text = std::to_string(v < 0 ? -v : v);
-    if (static_cast<int>(text.size()) < digits)
-        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
-    return v < 0 ? "-" + text : text;
+    const std::string number = std::to_string(v < 0 ? -v : v);
+    const size_t width = digits > 0 ? static_cast<size_t>(digits) : 0;
+    std::string text = v < 0 ? std::string("-") : std::string();
+    for (size_t n = number.size(); n < width; ++n) text.push_back('0');
+    return text + number;
 }
 
 // One decimal, halves away from zero (1.25 -> "1.3"). The float's value is exact in double and

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Layers.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Codec.h"
+#include "game/ui/UIDamageNumArea.h"
+#include "game/ui/UIGame.h"
 #include "game/world/BuildingFrag.h"
 
 namespace game {
@@ -62,8 +65,10 @@ void Hitbox::ShowDamageNumber(int value, const engine::Vec3& position) {
     ++damageNumberCount;
     lastDamageNumber = value;
     lastDamageNumberPosition = position;
-    // The game screen's damage-number area draws it, not critical:
-    // UIGame::instance->areaDamageNum->Add(value, DAMAGE_NUM_JITTER, position, false).
+    // Drawn by the game screen's damage-number area, when there is one; not critical.
+    UIGame* screen = UIGame::instance.Get();
+    if (UIDamageNumArea* area = screen ? screen->areaDamageNum.Get() : nullptr)
+        area->Add(value, DAMAGE_NUM_JITTER, position, false);
 }
 
 RUBBLE_TYPE(Hitbox, "Hitbox", engine::Component) {

@@ -53,9 +53,15 @@ int GlOverlay::Draw(const std::vector<Vertex>& vertices, const std::vector<Comma
     glBindSampler(0, sampler);
     int draws = 0;
     bool scissor = false;
+    const GLint clipOn = program_.Uniform("uClipOn"), clipRect = program_.Uniform("uClip"),
+                softness = program_.Uniform("uSoftness");
     for (const Command& c : commands) {
         if (c.vertexCount == 0 || c.firstVertex + c.vertexCount > vertices.size()) continue;
+        glUniform1i(clipOn, c.clipped ? 1 : 0);
         if (c.clipped) {
+            glUniform4f(clipRect, c.clipRect.x, c.clipRect.y, c.clipRect.x + c.clipRect.z,
+                        c.clipRect.y + c.clipRect.w);
+            glUniform2f(softness, std::max(0.0f, c.softness.x), std::max(0.0f, c.softness.y));
             const int x0 = static_cast<int>(std::floor(c.clipRect.x)), y0 = static_cast<int>(std::floor(c.clipRect.y));
             const int x1 = static_cast<int>(std::ceil(c.clipRect.x + c.clipRect.z));
             const int y1 = static_cast<int>(std::ceil(c.clipRect.y + c.clipRect.w));

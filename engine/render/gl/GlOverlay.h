@@ -18,7 +18,8 @@ class Texture;
 
 // Draws 2D triangles over the finished 3D image: the UI canvases. Positions are screen pixels
 // with y up from the bottom-left corner; texture coordinates have v from the texture's top row
-// down; colours carry straight alpha.
+// down; colours carry straight alpha. Clipping is done per pixel in the shader (a scissor only
+// skips what lies wholly outside), so a mask at a fractional position still cuts cleanly.
 class GlOverlay {
 public:
     struct Vertex {
@@ -34,6 +35,8 @@ public:
         uint32_t vertexCount = 0;
         bool clipped = false;
         glm::vec4 clipRect{0};
+        // Pixels inside each edge over which clipped content fades (0: cut, antialiased).
+        Vec2 softness{0};
     };
 
     GlOverlay() = default;

@@ -313,8 +313,23 @@ const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform int uClipOn;
+uniform vec4 uClip;      // x0, y0, x1, y1 in window pixels
+uniform vec2 uSoftness;  // fade width inside each edge, pixels
 out vec4 oColor;
-void main() { oColor = vColor * texture(uTexture, vUv); }
+// How much of the pixel is kept on one axis: a fade over the softness, or the covered share of
+// the pixel at a hard edge.
+float Keep(float inside, float soft) {
+    return soft > 0.0 ? clamp(inside / soft, 0.0, 1.0) : clamp(inside + 0.5, 0.0, 1.0);
+}
+void main() {
+    oColor = vColor * texture(uTexture, vUv);
+    if (uClipOn != 0) {
+        vec2 p = gl_FragCoord.xy;
+        vec2 inside = min(p - uClip.xy, uClip.zw - p);
+        oColor.a *= Keep(inside.x, uSoftness.x) * Keep(inside.y, uSoftness.y);
+    }
+}
 )";
 
 }  // namespace

@@ -101,7 +101,6 @@ TEST_F(OptionsTest, HapticSwitchGatesEveryPulse) {
     haptics->Trigger(Kind::HeavyImpact);
     haptics->Trigger(Kind::Selection);
     EXPECT_EQ(engine::Haptics::Requests(), (std::vector<Kind>{Kind::HeavyImpact, Kind::Selection}));
-    EXPECT_FALSE(engine::Haptics::GamepadRumbleAllowed());
     EXPECT_FALSE(Saved());
 }
 
