@@ -95,6 +95,17 @@ TEST_F(BulletTest, TheFirstCollisionHitsAndLaterOnesAreIgnored) {
     EXPECT_FALSE(bulletObject);
 }
 
+TEST_F(BulletTest, TheExplosionSoundsWhereTheBulletIs) {
+    auto* boom = engine::Assets::Load<game::AudioData>("data/audio/explosion");
+    ASSERT_NE(boom, nullptr);
+    game::Bullet* bullet = MakeBullet(10, 1, Vec3(0, 30, -5));
+    bullet->audioExplosion = boom;
+    bullet->OnHit(Vec3(0, 30, -4));
+    const std::vector<Vec3> at = Playing(boom);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_LT(glm::distance(at[0], Vec3(0, 30, -5)), 1e-4f);
+}
+
 TEST_F(BulletTest, AFlyingBulletBreaksWhatItHitsThroughPhysics) {
     // A wall of three fragments across the flight path at z = 5, half a metre apart.
     engine::Ref<game::BuildingFrag> middle = MakeFrag(Vec3(0, 30, 5), 50);

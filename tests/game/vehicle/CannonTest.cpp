@@ -132,6 +132,26 @@ TEST_F(CannonTest, EveryShotLaunchesABulletFromTheMuzzleAlongItsForward) {
     EXPECT_NEAR(glm::length(body->Velocity()), 25, 1e-3f);
 }
 
+TEST_F(CannonTest, EveryShotSoundsAtTheMuzzle) {
+    auto* bang = engine::Assets::Load<game::AudioData>("data/audio/cannon");
+    ASSERT_NE(bang, nullptr);
+    cannon->audioFire = bang;
+    Frames(1);
+    cannon->Fire();
+    const std::vector<Vec3> at = Playing(bang);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_LT(glm::distance(at[0], cannon->muzzle->transform.Position()), 1e-4f);
+}
+
+TEST_F(CannonTest, ABulletTemplateWithoutABodyIsReported) {
+    cannon->bulletPrefab = Tpl({{"name", "Pebble"}, {"components", {{{"type", "Bullet"}}}}});
+    engine::LogCapture log;
+    Frames(1);
+    cannon->Fire();
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("no rigid body"), std::string::npos);
+}
+
 TEST_F(CannonTest, FireByHandSkipsTheIntervalButStillEmptiesTheClip) {
     // Before its first frame the clip is empty; the first frame fills it.
     Frames(1);

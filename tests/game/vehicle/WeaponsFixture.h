@@ -7,6 +7,9 @@
 
 #include "engine/content/Spawn.h"
 #include "engine/content/Template.h"
+#include "game/audio/AudioData.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioUnit.h"
 #include "tests/game/vehicle/VehicleFixture.h"
 
 namespace vehicle_test {
@@ -40,6 +43,15 @@ protected:
         SceneObject* o = SceneObject::Create(name, parent);
         o->transform.SetPosition(at);
         return o;
+    }
+
+    // Where `sound` plays right now, one entry per unit.
+    static std::vector<Vec3> Playing(const game::AudioData* sound) {
+        std::vector<Vec3> at;
+        for (const auto& ref : game::AudioManager::Instance()->AudioUnits())
+            if (game::AudioUnit* u = ref.Get(); u && u->AudioData() == sound && u->IsPlaying())
+                at.push_back(u->Position());
+        return at;
     }
 
     std::vector<std::unique_ptr<engine::Template>> tpls;
