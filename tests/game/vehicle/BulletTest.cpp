@@ -44,6 +44,14 @@ TEST_F(BulletTest, DamageFallsWithDistanceAndIsRoundedUp) {
     }
 }
 
+TEST_F(BulletTest, ABulletWithoutARadiusDamagesNothing) {
+    // 1 - d / 0 has no value at the impact point itself: such a bullet only explodes.
+    game::BuildingFrag* frag = MakeFrag(Vec3(0, 30, 0), 100, Vec3(0.2f));
+    game::Bullet* bullet = MakeBullet(40, 0, Vec3(0, 30, -5));
+    bullet->ProcessDestruction(Vec3(0, 30, 0));
+    EXPECT_EQ(frag->HP(), 100);
+}
+
 TEST_F(BulletTest, OnlyFragmentsOnTheBuildingLayersAreHit) {
     game::BuildingFrag* onBuilding = MakeFrag(Vec3(0.5f, 30, 0), 100, Vec3(0.2f));
     game::BuildingFrag* loose = MakeFrag(Vec3(-0.5f, 30, 0), 100, Vec3(0.2f));
