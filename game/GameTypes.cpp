@@ -40,12 +40,17 @@
 #include "game/core/VehicleCategory.h"
 #include "game/core/VehicleData.h"
 #include "game/fx/FXAlphaCurve.h"
+#include "game/fx/FXCharacter.h"
+#include "game/fx/FXDebrisExplosion.h"
+#include "game/fx/FXExplosion.h"
 #include "game/fx/FXIntensityCurve.h"
 #include "game/fx/FXLineRendererCircle.h"
 #include "game/fx/FXMoveTo.h"
 #include "game/fx/FXParticleSystemEmitter.h"
 #include "game/fx/FXPositionCurve.h"
+#include "game/fx/FXRagdoll.h"
 #include "game/fx/FXScaleCurve.h"
+#include "game/fx/FXUtils.h"
 #include "game/fx/SmokeGenerator.h"
 #include "game/fx/SparkGenerator.h"
 #include "game/tween/TweenAlpha.h"
@@ -95,14 +100,24 @@
 #include "game/ui/UIVehicleItem.h"
 #include "game/ui/UIVehicleStatsItem.h"
 #include "game/util/ColliderTriggerEventReceiver.h"
+#include "game/vehicle/Bomb.h"
+#include "game/vehicle/Bullet.h"
 #include "game/vehicle/Hitbox.h"
 #include "game/vehicle/PlayerInput.h"
 #include "game/vehicle/Vehicle.h"
+#include "game/vehicle/VehicleAI_Excavator.h"
+#include "game/vehicle/VehicleAI_Tank.h"
+#include "game/vehicle/VehicleArm.h"
+#include "game/vehicle/VehicleBarrel.h"
 #include "game/vehicle/VehicleBasket.h"
 #include "game/vehicle/VehicleBody.h"
+#include "game/vehicle/VehicleCannon.h"
 #include "game/vehicle/VehicleCollectArea.h"
+#include "game/vehicle/VehicleDetectArea.h"
 #include "game/vehicle/VehicleExhaust.h"
+#include "game/vehicle/VehicleRaycast.h"
 #include "game/vehicle/VehicleTrack.h"
+#include "game/vehicle/VehicleTurret.h"
 #include "game/vehicle/VehicleUpgradablePart.h"
 #include "game/vehicle/VehicleWheel.h"
 #include "game/world/Building.h"
@@ -209,6 +224,22 @@ void RegisterGameTypes() {
     VehicleExhaust::RegisterType();
     VehicleBody::RegisterType();
     PlayerInput::RegisterType();
+    VehicleTurret::RegisterType();
+    VehicleCannon::RegisterType();
+    VehicleBarrel::RegisterType();
+    Bullet::RegisterType();
+    Bomb::RegisterType();
+    VehicleRaycast::Result::RegisterType();
+    VehicleRaycast::RegisterType();
+    VehicleDetectArea::RegisterType();
+    VehicleAI_Excavator::RegisterType();
+    VehicleAI_Tank::RegisterType();
+    VehicleArm::RegisterType();
+    FXExplosion::RegisterType();
+    FXDebrisExplosion::RegisterType();
+    FXRagdoll::RegisterType();
+    FXUtils::RegisterType();
+    FXCharacter::RegisterType();
     BuildingGenerator::Register();
     MenuManager::RegisterType();
     RegisterPopTipTypeEnum();

@@ -9,21 +9,28 @@
 
 namespace {
 
-// The game's own option, taken out of the command line before the engine reads the rest:
-//   --autoplay   the game plays itself
+// The game's own options, taken out of the command line before the engine reads the rest:
+//   --autoplay        the game plays itself
+//   --vehicle NAME    plays with that vehicle of the catalogue (given to the save and equipped)
 struct GameOptions {
     bool autoplay = false;
     bool quiet = false;
+    std::string vehicle;
 };
 
 GameOptions TakeGameOptions(std::vector<char*>& args) {
     GameOptions o;
     std::vector<char*> rest;
     bool headless = false, limited = false;
-    for (char* arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        char* arg = args[i];
         const std::string a = arg;
         if (a == "--autoplay") {
             o.autoplay = true;
+            continue;
+        }
+        if (a == "--vehicle" && i + 1 < args.size()) {
+            o.vehicle = args[++i];
             continue;
         }
         if (a == "--quiet") o.quiet = true;
@@ -49,7 +56,7 @@ int main(int argc, char** argv) {
     engine::RegisterAppTypes();
     game::RegisterGameTypes();
     engine::App::AddStartupHook([game](const engine::AppOptions&) {
-        game::GameRun::Begin({game.autoplay, game.quiet});
+        game::GameRun::Begin({game.autoplay, game.quiet}, game.vehicle);
     });
     // The automatic player prints its own line per second in place of the engine's.
     static char quiet[] = "--quiet";
@@ -57,5 +64,5 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     return engine::App::Main(static_cast<int>(args.size()) - 1, args.data(),
                              "Rubble: crush the town, cart the rubble, upgrade the machine. "
-                             "--autoplay: the game plays itself.");
+                             "--autoplay: the game plays itself. --vehicle NAME: play with that vehicle.");
 }

@@ -134,6 +134,36 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
     static void Copy(const V& from, V& to, const CloneContext&) { to = from; }
 };
 
+// Whole-number vectors (an integer range [min, max]): each element read as an int field is.
+template <int N>
+struct Codec<glm::vec<N, int, glm::defaultp>> {
+    using V = glm::vec<N, int, glm::defaultp>;
+    static bool Read(const Json& v, V& out, ReadContext& ctx) {
+        if (!v.is_array() || v.size() != static_cast<size_t>(N)) {
+            ctx.Error("expected an array of " + std::to_string(N) + " whole numbers, got " +
+                      codec::Describe(v));
+            return false;
+        }
+        V read = out;
+        for (int i = 0; i < N; ++i) {
+            PathScope scope(ctx, static_cast<size_t>(i));
+            std::int64_t x = 0;
+            if (!codec::ReadSigned(v[static_cast<size_t>(i)], std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max(), x, ctx))
+                return false;
+            read[i] = static_cast<int>(x);
+        }
+        out = read;
+        return true;
+    }
+    static Json Write(const V& v, const WriteContext&) {
+        Json a = Json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static void Copy(const V& from, V& to, const CloneContext&) { to = from; }
+};
+
 // Rotations: Euler degrees [x, y, z], or a quaternion {"x","y","z","w"}.
 template <>
 struct Codec<glm::quat> {

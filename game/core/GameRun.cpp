@@ -6,11 +6,13 @@
 #include "game/core/AutoPlayer.h"
 #include "game/core/RunRecorder.h"
 #include "game/core/RunStats.h"
+#include "game/core/RunVehicle.h"
 
 namespace game {
 
-void GameRun::Begin(const Options& options) {
+void GameRun::Begin(const Options& options, const std::string& vehicle) {
     RunStats::Reset();
+    if (!vehicle.empty()) RunVehicle::Equip(vehicle);
     engine::SceneObject* run = engine::SceneObject::Create("SYS Run");
     engine::SceneManager::MarkSurvivor(run);
     run->AddComponent<RunRecorder>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace game {
 
 // One run of the program as the game sees it: the recorder that keeps its facts (its summary
@@ -15,8 +17,9 @@ public:
     };
 
     // Resets the run's counts, makes the survivors that follow the run and adds the game's
-    // keys to the run report.
-    static void Begin(const Options& options);
+    // keys to the run report. A vehicle named (`--vehicle`) is given to the save and equipped
+    // first (RunVehicle).
+    static void Begin(const Options& options, const std::string& vehicle = "");
 };
 
 }  // namespace game

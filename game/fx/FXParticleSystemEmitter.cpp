@@ -12,6 +12,10 @@ void FXParticleSystemEmitter::OnCreate() {
     emission = GetComponent<engine::ParticleSystem>();
 }
 
+void FXParticleSystemEmitter::OnStart() {
+    if (emitOnStart) SetIsEmitting(true);
+}
+
 void FXParticleSystemEmitter::SetEmission(bool on) {
     engine::ParticleSystem* ps = emission.Get();
     if (!ps) return;
@@ -37,6 +41,7 @@ void FXParticleSystemEmitter::OnFrame() {
 
 RUBBLE_TYPE(FXParticleSystemEmitter, "FXParticleSystemEmitter", engine::Component) {
     type.Field("emitTime", &FXParticleSystemEmitter::emitTime);
+    type.Field("emitOnStart", &FXParticleSystemEmitter::emitOnStart);
     type.Method("SetIsEmitting", &FXParticleSystemEmitter::SetIsEmitting);
 }
 

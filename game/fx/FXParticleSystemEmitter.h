@@ -18,6 +18,9 @@ public:
 
     // Range (shortest, longest) of one emission, seconds.
     engine::Vec2 emitTime{1, 2};
+    // Starts one timed emission before the first frame: a fire that burns out, the smoke of
+    // a blast.
+    bool emitOnStart = false;
 
     bool IsEmitting() const { return isEmitting; }
     // True starts a timed emission (not restarted while one runs); false stops it.
@@ -25,6 +28,7 @@ public:
     float EmitTimer() const { return emitTimer; }
 
     void OnCreate() override;
+    void OnStart() override;
     void OnFrame() override;
 
 private:

@@ -212,4 +212,35 @@ TEST(NumberCodec, VectorsRefuseComponentsThatDoNotFitAFloat) {
     EXPECT_TRUE(Read<glm::vec3>("[1, 2, 3]").ok);
 }
 
+TEST(NumberCodec, WholeNumberVectorsTakeIntegersOnly) {
+    // An integer range such as a debris count: both ends whole numbers inside an int.
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* where;  // the element an error names
+    } cases[] = {{"[2, 4]", true, ""},      {"[0, 0]", true, ""},       {"[-3, 3.0]", true, ""},
+                 {"[1, 2.5]", false, "/1"}, {"[1e12, 2]", false, "/0"}, {"[1, 2, 3]", false, ""},
+                 {"[1]", false, ""},        {"\"2\"", false, ""},       {"[1, \"a\"]", false, "/1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Outcome<glm::ivec2> got = Read<glm::ivec2>(c.text, glm::ivec2(7, 8));
+        EXPECT_EQ(got.ok, c.ok);
+        EXPECT_EQ(got.errors, c.ok ? 0 : 1);
+        if (!c.ok) {
+            EXPECT_EQ(got.value, glm::ivec2(7, 8)) << "a refused vector keeps its value";
+            if (*c.where) {
+                EXPECT_NE(got.line.find(c.where), std::string::npos) << got.line;
+            }
+        }
+    }
+    EXPECT_EQ(Read<glm::ivec2>("[-3, 3.0]").value, glm::ivec2(-3, 3));
+    // Written back as it was read, and copied for clones.
+    const WriteContext write;
+    EXPECT_EQ(Codec<glm::ivec2>::Write(glm::ivec2(2, 4), write), Json::parse("[2, 4]"));
+    glm::ivec3 to{0};
+    const CloneContext clone;
+    Codec<glm::ivec3>::Copy(glm::ivec3(1, 2, 3), to, clone);
+    EXPECT_EQ(to, glm::ivec3(1, 2, 3));
+}
+
 }  // namespace number_codec_test

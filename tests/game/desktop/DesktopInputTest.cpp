@@ -32,7 +32,7 @@ protected:
         area->anchorMax = engine::Vec2(1);
         buy = area->Owner().AddComponent<game::UIButton>();
         buy->eventName = "ui_vehicle_purchase";
-        shop->onBack.AddListener([this] { game::EventBus::Emit("ui_shop_close"); });
+        shop->onBack.AddListener([] { game::EventBus::Emit("ui_shop_close"); });
         Record({"ui_vehicle_purchase", "ui_shop_close"});
         shop->In();
         Frames(2);

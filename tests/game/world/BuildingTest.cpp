@@ -168,7 +168,10 @@ TEST_F(BuildingTest, ABreakAtHighLeavesLooseDebrisThatFalls) {
     EXPECT_FALSE(object.IsDestroying());
     Frames(90);
     EXPECT_LT(object.transform.Position().y, y0 - 0.3f) << "it falls";
-    EXPECT_EQ(Area("Debris Area").ChildCount(), 1) << "and stays";
+    EXPECT_EQ(object.transform.Parent(), &Area("Debris Area")) << "and stays";
+    // Beside it the pieces its debris explosion threw, loose debris too.
+    EXPECT_GE(Area("Debris Area").ChildCount(), 2);
+    EXPECT_LE(Area("Debris Area").ChildCount(), 4);
 }
 
 TEST_F(BuildingTest, DebrisFxRateZeroSpawnsNoExplosion) {
