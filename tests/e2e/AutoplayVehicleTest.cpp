@@ -63,15 +63,15 @@ TEST_P(AutoplayVehicleTest, ClearsMapOneWithinTenMinutes) {
     std::string log;
     const json r = Play(600, "--vehicle " + vehicle, log);
     ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r["scene"], "scenes/map_1");
     EXPECT_EQ(r["vehicle"], vehicle);
-    EXPECT_TRUE(r["areaCleared"].get<bool>()) << log;
+    // Cleared, and (as the game goes on to the next map) perhaps continued already.
+    EXPECT_EQ(r["mapsCleared"], "Map 1") << log;
     const double clear = r["clearSeconds"].get<double>();
     EXPECT_GT(clear, 0);
     EXPECT_LE(clear, 600);
     std::printf("%s cleared map 1 after %.1f simulated seconds\n", vehicle.c_str(), clear);
-    EXPECT_GT(r["fragmentsBroken"].get<int>(), 0);
-    EXPECT_GT(r["money"].get<int>(), 0);
+    EXPECT_GT(r["resourcesSold"].get<int>(), 0);
+    EXPECT_GT(r["coinsPaid"].get<int>(), 0);
     // Given to the save and equipped.
     const json save = Save();
     const int index = save.value("vehicleIndex", -1);
