@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/app/KeyHoldScript.h"
+#include "engine/app/TapScript.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
@@ -36,6 +37,7 @@ namespace {
 bool g_quit = false;
 AppOptions g_options;
 KeyHoldScript g_holds;
+TapScript g_taps;
 std::vector<App::StartupHook>& Hooks() {
     static std::vector<App::StartupHook> hooks;
     return hooks;
@@ -53,6 +55,7 @@ const AppOptions& App::Options() {
 }
 void App::ApplyHeldKeys(double seconds) {
     g_holds.Apply(seconds);
+    g_taps.Apply(seconds);
 }
 
 void App::AddStartupHook(StartupHook hook) {
@@ -156,6 +159,8 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o, const char* title) {
     cli.add_flag("--quiet", o.quiet, "Print no progress lines");
     cli.add_option("--hold", o.hold,
                    "Hold a key down: KEY, KEY@FROM or KEY@FROM-TO in seconds (repeatable; automatic play)");
+    cli.add_option("--tap", o.tap,
+                   "Tap the pointer at X,Y@SECONDS, X and Y shares of the window from its top-left (repeatable)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -193,6 +198,8 @@ int App::ParseOptions(int argc, char** argv, AppOptions& o, const char* title) {
     KeyHoldScript holdCheck;
     std::string holdError;
     if (!holdCheck.Parse(o.hold, holdError)) problems.push_back(holdError);
+    TapScript tapCheck;
+    if (!tapCheck.Parse(o.tap, holdError)) problems.push_back(holdError);
     for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", program.c_str(), p.c_str());
     return problems.empty() ? -1 : 2;
 }
@@ -265,7 +272,7 @@ int App::Run(const AppOptions& options) {
     g_options = options;
     g_quit = false;
     std::string holdError;
-    if (!g_holds.Parse(options.hold, holdError)) {
+    if (!g_holds.Parse(options.hold, holdError) || !g_taps.Parse(options.tap, holdError)) {
         Log::Error(holdError);
         return 2;
     }

@@ -39,8 +39,8 @@ public:
     static int RunHeadless(const AppOptions& options, Runtime& rt);
     // A checksum of every scene object's path and world pose (active and survivor scenes).
     static std::uint64_t PoseChecksum(Runtime& rt);
-    // Presses and releases the keys of --hold for this much simulated time (both runners call
-    // it before every frame).
+    // Presses and releases the keys of --hold and the pointer taps of --tap for this much
+    // simulated time (both runners call it before every frame).
     static void ApplyHeldKeys(double seconds);
 };
 

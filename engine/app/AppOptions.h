@@ -29,6 +29,8 @@ struct AppOptions {
     bool quiet = false;
     // Keys held for automatic play: "W", "W@1.5", "W@1.5-3" (seconds of simulated time).
     std::vector<std::string> hold;
+    // Pointer taps: "X,Y@T", X and Y shares of the window from its top-left, T simulated seconds.
+    std::vector<std::string> tap;
 };
 
 }  // namespace engine
