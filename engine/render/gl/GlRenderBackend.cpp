@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
@@ -73,6 +74,23 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
         }
     return std::make_shared<Texture>(n, n, std::move(px));
 }
+
+// Times the passes of one frame into FrameStats::ms.
+class PassClock {
+public:
+    explicit PassClock(bool finish) : finish_(finish), last_(std::chrono::steady_clock::now()) {}
+    // The time since the last lap (or the start) added to `into`.
+    void Lap(double& into) {
+        if (finish_) glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    bool finish_;
+    std::chrono::steady_clock::time_point last_;
+};
 
 }  // namespace
 
@@ -257,6 +275,7 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    PassClock clock(passTiming_);
     Environment& e = *env_;
     e.viewProj = view.projection * view.view;
     e.inverseViewProj = glm::inverse(e.viewProj);
@@ -288,14 +307,18 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     e.outlineScale = static_cast<float>(scene_.Height()) / refHeight;
 
     Gather(view);
+    clock.Lap(stats_.ms.gather);
 
     if (e.shadows) DrawShadows();
+    clock.Lap(stats_.ms.shadows);
 
     scene_.Bind();
     glDepthMask(GL_TRUE);
     glClearColor(bg.x, bg.y, bg.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clock.Lap(stats_.ms.opaque);
     DrawSky();
+    clock.Lap(stats_.ms.sky);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -305,10 +328,12 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     UploadInstances(instanceBuffer_, batcher_.Instances());
     DrawMeshBatches(batcher_.OpaqueBatches(), false);
     DrawOutlines();
+    clock.Lap(stats_.ms.opaque);
     DrawMeshBatches(batcher_.TransparentBatches(), true);
     DrawWorldGeometry();
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    clock.Lap(stats_.ms.transparent);
 
     GLuint sceneTexture = scene_.ColorTexture();
     if (scene_.Samples() > 0 && resolve_.Valid()) {
@@ -320,6 +345,7 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     }
     stats_.drawCalls +=
         post_.Apply(sceneTexture, scene_.Width(), scene_.Height(), view.postProcessing, view.post, output_);
+    clock.Lap(stats_.ms.post);
 }
 
 void GlRenderBackend::Gather(const RenderView& view) {
@@ -354,6 +380,7 @@ void GlRenderBackend::Gather(const RenderView& view) {
                     inst.model = r->GetTransform().LocalToWorldMatrix();
                     shadowBatcher_.AddOpaque(mesh, nullptr, 0, inst);
                     ++stats_.shadowCasters;
+                    stats_.shadowTriangles += static_cast<int64_t>(mesh->TriangleCount());
                 }
                 if (!visible) {
                     ++stats_.culledMeshes;

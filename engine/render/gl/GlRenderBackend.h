@@ -49,7 +49,8 @@ public:
         int64_t triangles = 0;  // ... and their triangles
         int culledMeshes = 0;   // mesh renderers outside the view
         int shadowDraws = 0;
-        int shadowCasters = 0;
+        int shadowCasters = 0;        // mesh renderers drawn into the shadow map
+        int64_t shadowTriangles = 0;  // ... and their triangles
         int lines = 0;
         int sprites = 0;
         int texts = 0;
@@ -63,6 +64,17 @@ public:
         bool postProcessing = false;
         int width = 0, height = 0;              // the scene target
         int outputWidth = 0, outputHeight = 0;  // the screen
+        // Milliseconds spent in each pass of the frame. The GL driver may still be working on a
+        // pass when the next starts (the figures then are what it took to hand it over); with
+        // SetPassTiming on, every pass is finished before the next, so each includes its drawing.
+        struct Passes {
+            double gather = 0;       // walking the render world, culling, batching
+            double shadows = 0;      // the sun's shadow map
+            double sky = 0;          // the sky gradient
+            double opaque = 0;       // clearing, opaque meshes and outlines
+            double transparent = 0;  // transparent meshes, lines, sprites, text, particles
+            double post = 0;         // resolve, post-processing and the copy to the output
+        } ms;
     };
 
     // `present`: EndFrame copies the finished frame to the default framebuffer (a window).
@@ -86,6 +98,10 @@ public:
                      const std::vector<GlOverlay::Command>& commands);
     // The finished frame: RGBA, top row first. False before the first frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    // Finishes every pass before the next so FrameStats::ms holds each pass's whole cost
+    // (measuring only: it keeps the driver from overlapping passes).
+    void SetPassTiming(bool on) { passTiming_ = on; }
 
     // The frame finished last (the one being drawn while inside a frame).
     const FrameStats& LastFrame() const { return last_; }
@@ -119,6 +135,7 @@ private:
     bool present_ = true;
     bool inFrame_ = false;
     bool sceneDrawn_ = false;
+    bool passTiming_ = false;
     int64_t frame_ = 0;
     int64_t framesDrawn_ = 0;
     int maxSamples_ = 0;
