@@ -42,6 +42,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/null/NullRenderBackend.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/SaveStore.h"
 #include "game/core/EventBus.h"
@@ -266,6 +267,8 @@ BENCHMARK(BM_StreetFrameHeadless)
 void BM_LoadGeneratedBuilding(benchmark::State& state) {
     const bool fresh = state.range(0) != 0;
     engine::Runtime rt;
+    // A backend that counts what it would draw: merged meshes are only built for drawn frames.
+    engine::RenderBackend::Install(std::make_unique<engine::NullRenderBackend>());
     if (!engine::ProjectLoader::Load()) {
         state.SkipWithError("no project");
         return;
@@ -307,8 +310,10 @@ BENCHMARK(BM_LoadGeneratedBuilding)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-// A hit on an intact building of some 2,000 fragments: one fragment leaves the merged mesh,
-// which is rebuilt before the next frame is drawn (the cost of each hitbox tick that lands).
+// Hits on a building of some 2,000 fragments: each one takes a fragment out of the merged
+// mesh, which is rebuilt before the next frame is drawn (the cost of each hitbox tick that
+// lands). Fragments are hit in a scattered order until a quarter of them are out, then the
+// building stands again (untimed): the time is the mean over those hits.
 void BM_RebuildAfterHit(benchmark::State& state) {
     engine::Runtime rt;
     if (!engine::ProjectLoader::Load()) {
@@ -324,16 +329,30 @@ void BM_RebuildAfterHit(benchmark::State& state) {
                          {"floors", 3},
                          {"seed", 7}}}};
     engine::Template tpl("bench/house", "bench.json", node);
-    engine::SceneObject* house = engine::Spawn(&tpl);
-    auto* batch = house->GetComponent<engine::StaticBatch>();
-    batch->Rebuild();
-    int next = 0;
+    engine::SceneObject* house = nullptr;
+    engine::StaticBatch* batch = nullptr;
+    int count = 0, hits = 0;
+    auto stand = [&] {
+        if (house) engine::DestroyImmediate(house);
+        house = engine::Spawn(&tpl);
+        batch = house->GetComponent<engine::StaticBatch>();
+        batch->Rebuild();
+        count = house->transform.ChildCount();
+        hits = 0;
+    };
+    stand();
+    size_t triangles = batch->MergedTriangles();
     for (auto _ : state) {
-        batch->Release(house->transform.GetChild(next++ % house->transform.ChildCount())->Owner());
+        if (hits == count / 4) {
+            state.PauseTiming();
+            stand();
+            state.ResumeTiming();
+        }
+        batch->Release(house->transform.GetChild((hits++ * 7919) % count)->Owner());
         engine::StaticBatch::RebuildDirty();
     }
-    state.counters["fragments"] = house->transform.ChildCount();
-    state.counters["triangles"] = static_cast<double>(batch->MergedTriangles());
+    state.counters["fragments"] = count;
+    state.counters["triangles"] = static_cast<double>(triangles);
     engine::ProjectSettings::Reset();
 }
 BENCHMARK(BM_RebuildAfterHit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
