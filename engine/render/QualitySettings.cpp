@@ -66,9 +66,9 @@ void Load() {
                 ctx.Error("expected an object (a quality level), got " + codec::Describe(e));
             } else {
                 for (auto it = e.begin(); it != e.end(); ++it) {
-                    static const char* KNOWN[] = {"name",         "shadowsEnabled", "shadowResolution",
-                                                  "antiAliasing", "renderScale",    "postProcessing",
-                                                  "softShadows"};
+                    static const char* KNOWN[] = {"name",           "shadowsEnabled", "shadowResolution",
+                                                  "antiAliasing",   "fxaa",           "renderScale",
+                                                  "postProcessing", "softShadows"};
                     if (std::find_if(std::begin(KNOWN), std::end(KNOWN),
                                      [&](const char* k) { return it.key() == k; }) == std::end(KNOWN)) {
                         PathScope at(ctx, it.key());
@@ -79,6 +79,7 @@ void Load() {
                 ReadValue(e, "shadowsEnabled", level.shadowsEnabled, ctx);
                 ReadValue(e, "shadowResolution", level.shadowResolution, ctx);
                 ReadValue(e, "antiAliasing", level.antiAliasing, ctx);
+                ReadValue(e, "fxaa", level.fxaa, ctx);
                 ReadValue(e, "renderScale", level.renderScale, ctx);
                 ReadValue(e, "postProcessing", level.postProcessing, ctx);
                 ReadValue(e, "softShadows", level.softShadows, ctx);
@@ -109,10 +110,10 @@ State& Loaded() {
 
 QualityLevel QualitySettings::BuiltinLevel(int index) {
     static const QualityLevel builtins[BUILTIN_LEVEL_COUNT] = {
-        {"Low", false, 512, 0, 0.75f, false, false},
-        {"Medium", true, 1024, 0, 1.0f, true, false},
-        {"High", true, 2048, 4, 1.0f, true, true},
-        {"Ultra", true, 4096, 8, 1.0f, true, true},
+        {"Low", false, 512, 0, false, 0.75f, false, false},
+        {"Medium", true, 1024, 0, false, 1.0f, true, false},
+        {"High", true, 2048, 4, false, 1.0f, true, true},
+        {"Ultra", true, 4096, 8, false, 1.0f, true, true},
     };
     return builtins[std::clamp(index, 0, BUILTIN_LEVEL_COUNT - 1)];
 }
