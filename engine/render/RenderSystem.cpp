@@ -65,6 +65,7 @@ void RenderSystem::RegisterSystems() {
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_SCENE, "render.scene", [](Runtime&) {
         RenderBackend* backend = RenderBackend::Current();
         if (!backend) return;
+        RenderWorld::Get().Refresh();
         RenderView view = RenderSystem::BuildView();
         backend->BeginFrame(view);
         backend->DrawScene(view);

@@ -455,7 +455,38 @@ void GlRenderBackend::Gather(const RenderView& view) {
     std::vector<const LineRenderer*> lines;
     std::vector<const WorldText*> texts;
 
-    for (const Renderer* r : world.Renderers()) {
+    // What may be drawn or cast a shadow into the view: the loose renderers, and the still
+    // ones filed in cells that meet the view or can shade it (the cell's box swept along the
+    // sun down to the lowest anything reaches). Walked in creation order, as a walk of every
+    // renderer would, so the batches and the picture are the same.
+    candidates_.clear();
+    const auto& loose = world.Loose();
+    if (!options_.spatialIndex) {
+        candidates_.assign(world.Renderers().begin(), world.Renderers().end());
+    } else {
+        candidates_.assign(loose.begin(), loose.end());
+        float lowest = world.StillFloor();
+        for (const Renderer* r : loose)
+            if (r->RendererKind() == Renderer::Kind::Mesh) lowest = std::min(lowest, r->Bounds().Min().y);
+        const float reach = shadowMap_.TexelWorldSize() * 4.0f;
+        const size_t before = candidates_.size();
+        world.QueryStill(
+            [&](const Bounds& cell) {
+                if (frustum.Intersects(cell)) return true;
+                if (!e.shadows || !shadowMap_.MayCast(cell)) return false;
+                if (!options_.cullCasters) return true;
+                Bounds grown = cell;
+                grown.extents += Vec3(reach);
+                return frustum.ShadowMayReach(grown, e.sunForward, lowest - reach);
+            },
+            candidates_);
+        if (candidates_.size() > before)
+            std::sort(candidates_.begin(), candidates_.end(),
+                      [](const Renderer* a, const Renderer* b) { return a->Serial() < b->Serial(); });
+    }
+    stats_.walked = static_cast<int>(candidates_.size());
+
+    for (const Renderer* r : candidates_) {
         switch (r->RendererKind()) {
             case Renderer::Kind::Mesh: {
                 const auto* mr = static_cast<const MeshRenderer*>(r);

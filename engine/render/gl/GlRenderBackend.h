@@ -65,6 +65,9 @@ public:
         bool skyLast = true;
         // Shadow casters whose shadow cannot fall inside the view are not drawn into the map.
         bool cullCasters = true;
+        // Still renderers are looked up by the grid cells near the view (RenderWorld), not
+        // found by walking every renderer.
+        bool spatialIndex = true;
     };
 
     struct FrameStats {
@@ -91,6 +94,7 @@ public:
         bool direct = false;
         ShadowFilter shadowFilter = ShadowFilter::None;
         int shadowCandidates = 0;  // casters near enough to the view before the shadow test
+        int walked = 0;            // renderers looked at (loose ones and those of nearby cells)
         bool postProcessing = false;
         int width = 0, height = 0;              // the scene target
         int outputWidth = 0, outputHeight = 0;  // the screen
@@ -226,6 +230,7 @@ private:
         Bounds bounds;
     };
     std::vector<Caster> casters_;  // this frame's candidates, kept for their storage
+    std::vector<Renderer*> candidates_;
     GlInstanceBatcher batcher_;
     GlInstanceBatcher shadowBatcher_;
     GlInstanceBatcher outlineBatcher_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderWorld.h"
 #include "tests/engine/gl/GlTestUtil.h"
 
 using namespace engine;
@@ -42,6 +43,10 @@ protected:
         }
         tower_ = AddMesh("cube", Vec3(6, 15, -22), Vec3(3, 30, 3), concrete, "Tower");
         AddMesh("cube", Vec3(-70, 2, 20), Vec3(4, 4, 4), brick, "Shed");
+        // A hamlet far away behind the camera.
+        for (int i = 0; i < 10; ++i)
+            AddMesh("cube", Vec3(150.0f + 10.0f * static_cast<float>(i), 3, -150), Vec3(6), brick,
+                    "Far House");
     }
     Picture RenderWith(const GlRenderBackend::Options& options) {
         backend_->SetOptions(options);
@@ -60,28 +65,37 @@ protected:
     MeshRenderer* tower_ = nullptr;
 };
 
-TEST_F(GlSavingsTest, TheSkyDrawnLastAndCulledShadowCastersChangeNoPixel) {
+TEST_F(GlSavingsTest, TheSkyDrawnLastCulledShadowCastersAndTheGridChangeNoPixel) {
     BuildStreet();
     GlRenderBackend::Options off;
     off.skyLast = false;
     off.cullCasters = false;
+    off.spatialIndex = false;
+    // Long enough for the still houses to be filed in the render world's grid.
+    Render(RenderWorld::STILL_FRAMES + 1);
+    ASSERT_GT(RenderWorld::Get().StillCount(), 20u);
     for (int level = 0; level < QualitySettings::LevelCount(); ++level) {
         SCOPED_TRACE(QualitySettings::Level(level).name);
         QualitySettings::SetQualityLevel(level);
         const Picture before = RenderWith(off);
         const int castersBefore = backend_->LastFrame().shadowCasters;
+        const int walkedAll = backend_->LastFrame().walked;
         GlRenderBackend::Options skyOnly = off;
         skyOnly.skyLast = true;
         EXPECT_EQ(DifferentPixels(before, RenderWith(skyOnly)), 0u) << "the sky drawn last";
         GlRenderBackend::Options cullOnly = off;
         cullOnly.cullCasters = true;
         EXPECT_EQ(DifferentPixels(before, RenderWith(cullOnly)), 0u) << "casters culled";
+        GlRenderBackend::Options gridOnly = off;
+        gridOnly.spatialIndex = true;
+        EXPECT_EQ(DifferentPixels(before, RenderWith(gridOnly)), 0u) << "the grid";
         const Picture after = RenderWith(GlRenderBackend::Options());
         EXPECT_EQ(DifferentPixels(before, after), 0u) << "both";
         if (backend_->LastFrame().shadows) {
             EXPECT_LT(backend_->LastFrame().shadowCasters, castersBefore) << "some casters are left out";
             EXPECT_GT(backend_->LastFrame().shadowCasters, 0);
         }
+        EXPECT_LT(backend_->LastFrame().walked, walkedAll) << "the grid looks at fewer renderers";
     }
 }
 
