@@ -214,6 +214,8 @@ void BM_StreetFrame(benchmark::State& state) {
         state.counters["casters"] = s.shadowCasters;
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["msaa"] = s.samples;
+        state.counters["fxaa"] = s.fxaa;
+        state.counters["texel_cm"] = s.shadowTexel * 100;
         state.counters["gather_ms"] = Median(gather);
         state.counters["shadow_ms"] = Median(shadows);
         state.counters["sky_ms"] = Median(sky);

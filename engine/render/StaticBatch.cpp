@@ -47,6 +47,7 @@ struct Face {
     float c = 0;  // the plane: coordinate `axis` of every corner
     Rect r{};
     Vec3 normal{0};
+    uint32_t plane = 0;  // a rectangle's plane (Record's planeOrder_)
 };
 
 constexpr float SAME = 1e-5f;  // coordinates this close are one
@@ -78,11 +79,54 @@ void Subtract(const std::vector<Rect>& in, const Rect& cut, std::vector<Rect>& o
     }
 }
 
-// Faces of one plane key, sorted by u0 so a face only looks at those that can overlap it.
+// Faces of one plane key, sorted by u0 so a face only looks at those that can overlap it;
+// and the drawn ones joined into as few rectangles as it takes (for the shadow mesh).
 struct PlaneList {
     std::vector<uint32_t> faces;
     float widest = 0;
+    int axis = 0;
+    int sign = 1;
+    float c = 0;
+    uint32_t index = 0;  // in first-seen order
+    std::vector<Rect> joined;
+    bool dirty = true;
 };
+
+// Joins rectangles of one plane that share a whole side into bigger ones: rows first, then
+// rows of the same span on top of each other. A brick wall becomes a few rectangles around its
+// openings, covering exactly what the bricks covered.
+void Join(std::vector<Rect>& rects) {
+    auto near = [](float a, float b) { return std::fabs(a - b) <= SAME * 10; };
+    auto joinAlong = [&](bool rows) {
+        std::sort(rects.begin(), rects.end(), [&](const Rect& a, const Rect& b) {
+            const float a0 = rows ? a.v0 : a.u0, b0 = rows ? b.v0 : b.u0;
+            const float a1 = rows ? a.v1 : a.u1, b1 = rows ? b.v1 : b.u1;
+            const float as = rows ? a.u0 : a.v0, bs = rows ? b.u0 : b.v0;
+            if (a0 != b0) return a0 < b0;
+            if (a1 != b1) return a1 < b1;
+            return as < bs;
+        });
+        size_t out = 0;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const Rect& r = rects[i];
+            if (out > 0) {
+                Rect& last = rects[out - 1];
+                const bool sameSpan = rows ? near(last.v0, r.v0) && near(last.v1, r.v1)
+                                           : near(last.u0, r.u0) && near(last.u1, r.u1);
+                float& end = rows ? last.u1 : last.v1;
+                const float start = rows ? r.u0 : r.v0;
+                if (sameSpan && start <= end + SAME * 10) {
+                    end = std::max(end, rows ? r.u1 : r.v1);
+                    continue;
+                }
+            }
+            rects[out++] = r;
+        }
+        rects.resize(out);
+    };
+    joinAlong(true);
+    joinAlong(false);
+}
 
 Material::Shader ShaderOf(const Material* m) {
     return m ? m->shader : Material::Shader::Lit;
@@ -162,19 +206,74 @@ public:
         alive_[source] = 0;
         const uint32_t end =
             source + 1 < firstFace_.size() ? firstFace_[source + 1] : static_cast<uint32_t>(faces_.size());
+        auto look = [&](uint32_t g) {
+            if (visible_[g] || !alive_[faces_[g].source]) return;
+            visible_[g] = Visible(g) ? 1 : 0;
+            if (visible_[g] && faces_[g].rect) planeOrder_[faces_[g].plane]->dirty = true;
+        };
         for (uint32_t fi = firstFace_[source]; fi < end; ++fi) {
             const Face& f = faces_[fi];
             if (!f.rect) {
                 auto it = shapes_.find(ShapeKey(f));
                 if (it == shapes_.end()) continue;
-                for (uint32_t g : it->second)
-                    if (!visible_[g] && alive_[faces_[g].source]) visible_[g] = Visible(g) ? 1 : 0;
+                for (uint32_t g : it->second) look(g);
                 continue;
             }
+            if (visible_[fi]) planeOrder_[f.plane]->dirty = true;
             ForEachTouching(f, [&](uint32_t g) {
-                if (!visible_[g] && alive_[faces_[g].source]) visible_[g] = Visible(g) ? 1 : 0;
+                look(g);
                 return true;
             });
+        }
+    }
+
+    // The shadow caster's mesh: the same surface as Emit's, with the rectangles of each plane
+    // joined (a shadow map needs depth only: no colours, no seams between bricks), so the sun's
+    // pass draws a fraction of the triangles.
+    void EmitShadow(Mesh& out) {
+        out.positions.clear();
+        out.normals.clear();
+        out.uvs.clear();
+        out.colors.clear();
+        out.indices.clear();
+        for (PlaneList* plane : planeOrder_) {
+            if (plane->dirty) {
+                plane->joined.clear();
+                for (uint32_t fi : plane->faces)
+                    if (visible_[fi] && alive_[faces_[fi].source]) plane->joined.push_back(faces_[fi].r);
+                Join(plane->joined);
+                plane->dirty = false;
+            }
+            const int a = plane->axis, ua = (a + 1) % 3, va = (a + 2) % 3;
+            Vec3 n(0);
+            n[a] = static_cast<float>(plane->sign);
+            for (const Rect& r : plane->joined) {
+                const uint32_t base = static_cast<uint32_t>(out.positions.size());
+                for (const auto& [u, v] : {std::pair{r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}, {r.u0, r.v1}}) {
+                    Vec3 p;
+                    p[a] = plane->c;
+                    p[ua] = u;
+                    p[va] = v;
+                    out.positions.push_back(p);
+                    out.normals.push_back(n);
+                }
+                // Wound to face the way the faces did (u x v is +axis).
+                if (plane->sign > 0)
+                    out.indices.insert(out.indices.end(),
+                                       {base, base + 1, base + 2, base, base + 2, base + 3});
+                else
+                    out.indices.insert(out.indices.end(),
+                                       {base, base + 2, base + 1, base, base + 3, base + 2});
+            }
+        }
+        for (uint32_t fi = 0; fi < faces_.size(); ++fi) {
+            const Face& f = faces_[fi];
+            if (f.rect || !visible_[fi] || !alive_[f.source]) continue;
+            for (int i = 0; i < f.triangles * 3; ++i) {
+                out.indices.push_back(static_cast<uint32_t>(out.positions.size()));
+                out.positions.push_back(verts_[f.tri[i]].p);
+                out.normals.push_back(f.normal);
+            }
         }
     }
 
@@ -294,22 +393,29 @@ private:
 
     void IndexPlanes() {
         planes_.clear();
-        std::vector<uint64_t> order;  // keys in first-seen order, so sorting never depends on the map
+        planeOrder_.clear();  // in first-seen order, so nothing depends on the map's
         for (uint32_t i = 0; i < faces_.size(); ++i) {
-            const Face& f = faces_[i];
+            Face& f = faces_[i];
             if (!f.rect) {
                 shapes_[ShapeKey(f)].push_back(i);
                 continue;
             }
             const uint64_t key = PlaneKey(f.axis, f.sign, Quantise(f.c));
             auto [it, added] = planes_.try_emplace(key);
-            if (added) order.push_back(key);
-            it->second.faces.push_back(i);
-            it->second.widest = std::max(it->second.widest, f.r.u1 - f.r.u0);
+            PlaneList& list = it->second;
+            if (added) {
+                list.axis = f.axis;
+                list.sign = f.sign;
+                list.c = f.c;
+                list.index = static_cast<uint32_t>(planeOrder_.size());
+                planeOrder_.push_back(&list);
+            }
+            f.plane = list.index;
+            list.faces.push_back(i);
+            list.widest = std::max(list.widest, f.r.u1 - f.r.u0);
         }
-        for (uint64_t key : order) {
-            auto& list = planes_[key].faces;
-            std::sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) {
+        for (PlaneList* list : planeOrder_) {
+            std::sort(list->faces.begin(), list->faces.end(), [&](uint32_t a, uint32_t b) {
                 return faces_[a].r.u0 < faces_[b].r.u0 || (faces_[a].r.u0 == faces_[b].r.u0 && a < b);
             });
         }
@@ -372,7 +478,8 @@ private:
     std::vector<Rect> left_, scratch_;
     size_t sourceTriangles_ = 0;
     // Looked up by key, never iterated.
-    std::unordered_map<uint64_t, PlaneList> planes_;
+    std::unordered_map<uint64_t, PlaneList> planes_;  // nodes stay put: planeOrder_ points at them
+    std::vector<PlaneList*> planeOrder_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> shapes_;
 };
 
@@ -395,7 +502,14 @@ void StaticBatch::OnCreate() {
     if (!mesh_) {
         mesh_ = std::make_shared<Mesh>();
         mesh_->name = "Static Batch";
+        shadowMesh_ = std::make_shared<Mesh>();
+        shadowMesh_->name = "Static Batch (shadow)";
     }
+}
+
+const Mesh* StaticBatch::ShadowCasterMesh() const {
+    const Mesh* drawn = SharedMesh();
+    return drawn && shadowMesh_ && !shadowMesh_->indices.empty() ? shadowMesh_.get() : drawn;
 }
 
 void StaticBatch::OnEnable() {
@@ -520,6 +634,8 @@ bool StaticBatch::RemoveLeavers() {
     if (removed) {
         record_->Emit(*mesh_);
         mesh_->RecalculateBounds();
+        record_->EmitShadow(*shadowMesh_);
+        shadowMesh_->RecalculateBounds();
         SetMesh(mesh_->indices.empty() ? nullptr : mesh_);
     }
     mergedRenderers_ = liveSources_;
@@ -570,6 +686,8 @@ void StaticBatch::FullRebuild() {
     }
     record->Build(*mesh_);
     mesh_->RecalculateBounds();
+    record->EmitShadow(*shadowMesh_);
+    shadowMesh_->RecalculateBounds();
     liveSources_ = mergedRenderers_ = static_cast<int>(merged.size());
     sourceTriangles_ = record->SourceTriangles();
     SetMesh(mesh_->indices.empty() ? nullptr : mesh_);

@@ -57,6 +57,10 @@ public:
     // Whether the batch holds its merge record for quick removals (see above).
     bool KeepsMergeRecord() const { return record_ != nullptr; }
 
+    // The merged surface with the rectangles of each plane joined (a brick wall becomes a few
+    // rectangles around its openings): what the sun's shadow map draws.
+    const Mesh* ShadowCasterMesh() const override;
+
     // Renderers merged by the last build, and their triangles before and after the merge.
     int MergedRenderers() const { return mergedRenderers_; }
     size_t SourceTriangles() const { return sourceTriangles_; }
@@ -101,6 +105,7 @@ private:
     std::unordered_set<uint64_t> releasedHandles_;  // looked up only
     std::unique_ptr<Record> record_;
     std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Mesh> shadowMesh_;
     int mergedRenderers_ = 0;
     size_t sourceTriangles_ = 0;
     int fullRebuilds_ = 0;

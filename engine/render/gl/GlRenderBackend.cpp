@@ -363,7 +363,6 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     stats_.shadowFilter = e.shadowFilter;
     stats_.shadows = e.shadows;
     stats_.shadowResolution = e.shadows ? shadowMap_.Resolution() : 0;
-    if (e.shadows) shadowMap_.Fit(*view.camera, e.sunForward);
     const float refHeight = std::max(1.0f, ProjectSettings::Get().canvasReference.y);
     e.outlineScale = static_cast<float>(target.Height()) / refHeight;
 
@@ -444,8 +443,10 @@ void GlRenderBackend::Gather(const RenderView& view) {
     const RenderWorld& world = view.world ? *view.world : RenderWorld::Get();
     const Frustum frustum = Frustum::FromMatrix(e.viewProj);
     casters_.clear();
-    // The lowest point that receives the sun's shadow: no caster's shadow goes further.
+    // The lowest and highest points that receive the sun's shadow in view: no caster's shadow
+    // goes lower, and the shadow map need cover no more.
     float floor = std::numeric_limits<float>::infinity();
+    float top = -std::numeric_limits<float>::infinity();
 
     struct Sorted {
         float depth;
@@ -455,31 +456,18 @@ void GlRenderBackend::Gather(const RenderView& view) {
     std::vector<const LineRenderer*> lines;
     std::vector<const WorldText*> texts;
 
-    // What may be drawn or cast a shadow into the view: the loose renderers, and the still
-    // ones filed in cells that meet the view or can shade it (the cell's box swept along the
-    // sun down to the lowest anything reaches). Walked in creation order, as a walk of every
-    // renderer would, so the batches and the picture are the same.
+    // What may be drawn: the loose renderers and the still ones filed in cells that meet the
+    // view, walked in creation order as a walk of every renderer would, so the batches and the
+    // picture are the same. (Casters filed in cells out of view come after the shadow map is
+    // fitted.)
     candidates_.clear();
     const auto& loose = world.Loose();
     if (!options_.spatialIndex) {
         candidates_.assign(world.Renderers().begin(), world.Renderers().end());
     } else {
         candidates_.assign(loose.begin(), loose.end());
-        float lowest = world.StillFloor();
-        for (const Renderer* r : loose)
-            if (r->RendererKind() == Renderer::Kind::Mesh) lowest = std::min(lowest, r->Bounds().Min().y);
-        const float reach = shadowMap_.TexelWorldSize() * 4.0f;
         const size_t before = candidates_.size();
-        world.QueryStill(
-            [&](const Bounds& cell) {
-                if (frustum.Intersects(cell)) return true;
-                if (!e.shadows || !shadowMap_.MayCast(cell)) return false;
-                if (!options_.cullCasters) return true;
-                Bounds grown = cell;
-                grown.extents += Vec3(reach);
-                return frustum.ShadowMayReach(grown, e.sunForward, lowest - reach);
-            },
-            candidates_);
+        world.QueryStill([&](const Bounds& cell) { return frustum.Intersects(cell); }, candidates_);
         if (candidates_.size() > before)
             std::sort(candidates_.begin(), candidates_.end(),
                       [](const Renderer* a, const Renderer* b) { return a->Serial() < b->Serial(); });
@@ -496,13 +484,16 @@ void GlRenderBackend::Gather(const RenderView& view) {
                 const bool visible = frustum.Intersects(b);
                 const Material* m = r->SharedMaterial();
                 const bool transparent = m && m->IsTransparent();
-                if (e.shadows && r->castShadows && !transparent && shadowMap_.MayCast(b))
-                    casters_.push_back({mesh, r, b});
+                if (e.shadows && r->castShadows && !transparent)
+                    casters_.push_back({options_.shadowMeshes ? mr->ShadowCasterMesh() : mesh, r, b});
                 if (!visible) {
                     ++stats_.culledMeshes;
                     break;
                 }
-                if (r->receiveShadows) floor = std::min(floor, b.center.y - b.extents.y);
+                if (r->receiveShadows) {
+                    floor = std::min(floor, b.center.y - b.extents.y);
+                    top = std::max(top, b.center.y + b.extents.y);
+                }
                 AddMeshInstance(*mr, b);
                 ++stats_.meshInstances;
                 stats_.triangles += static_cast<int64_t>(mesh->TriangleCount());
@@ -530,20 +521,46 @@ void GlRenderBackend::Gather(const RenderView& view) {
     }
     batcher_.Finish();
 
+    if (e.shadows) {
+        if (options_.fitShadowsToView)
+            shadowMap_.FitReceivers(*view.camera, e.sunForward, floor, top);
+        else
+            shadowMap_.Fit(*view.camera, e.sunForward);
+    }
     // Casters whose shadow cannot fall on anything in view are left out of the map: their box,
     // grown by what the shadow lookups reach around a point (filter taps, normal offset), swept
     // along the light down to the lowest receiver, misses the view.
-    stats_.shadowCandidates = static_cast<int>(casters_.size());
     const float margin = shadowMap_.TexelWorldSize() * 4.0f;
-    for (const Caster& c : casters_) {
-        if (options_.cullCasters) {
-            // Nothing at or below the lowest receiver can shade one: the sun's ray from a
-            // receiver only climbs, and a surface does not shade its own level (the depth bias).
-            if (c.bounds.center.y + c.bounds.extents.y <= floor) continue;
-            Bounds grown = c.bounds;
-            grown.extents += Vec3(margin);
-            if (!frustum.ShadowMayReach(grown, e.sunForward, floor - margin)) continue;
+    stats_.shadowTexel = e.shadows ? shadowMap_.TexelWorldSize() : 0.0f;
+    auto shades = [&](const Bounds& b) {
+        if (!shadowMap_.MayCast(b)) return false;
+        if (!options_.cullCasters) return true;
+        // Nothing at or below the lowest receiver can shade one: the sun's ray from a receiver
+        // only climbs, and a surface does not shade its own level (the depth bias).
+        if (b.center.y + b.extents.y <= floor) return false;
+        Bounds grown = b;
+        grown.extents += Vec3(margin);
+        return frustum.ShadowMayReach(grown, e.sunForward, floor - margin);
+    };
+    if (e.shadows && options_.spatialIndex) {
+        // Still casters filed in cells out of view whose shadow may reach it.
+        const size_t before = candidates_.size();
+        world.QueryStill([&](const Bounds& cell) { return !frustum.Intersects(cell) && shades(cell); },
+                         candidates_);
+        for (size_t i = before; i < candidates_.size(); ++i) {
+            const Renderer* r = candidates_[i];
+            if (r->RendererKind() != Renderer::Kind::Mesh || !r->castShadows) continue;
+            const auto* mr = static_cast<const MeshRenderer*>(r);
+            const Material* m = r->SharedMaterial();
+            if (!mr->SharedMesh() || (m && m->IsTransparent())) continue;
+            casters_.push_back(
+                {options_.shadowMeshes ? mr->ShadowCasterMesh() : mr->SharedMesh(), r, mr->Bounds()});
         }
+        stats_.walked = static_cast<int>(candidates_.size());
+    }
+    stats_.shadowCandidates = static_cast<int>(casters_.size());
+    for (const Caster& c : casters_) {
+        if (!shades(c.bounds)) continue;
         GlInstance inst;
         inst.model = c.renderer->GetTransform().LocalToWorldMatrix();
         shadowBatcher_.AddOpaque(c.mesh, nullptr, 0, inst);

@@ -68,6 +68,12 @@ public:
         // Still renderers are looked up by the grid cells near the view (RenderWorld), not
         // found by walking every renderer.
         bool spatialIndex = true;
+        // Merged meshes cast their shadow with their joined surface (StaticBatch::ShadowCasterMesh).
+        bool shadowMeshes = true;
+        // The shadow map covers only the part of the view between the lowest and highest
+        // receivers (GlShadowMap::FitReceivers), not the whole view out to its distance. This
+        // one changes the picture: shadows get sharper.
+        bool fitShadowsToView = true;
     };
 
     struct FrameStats {
@@ -93,6 +99,7 @@ public:
         // The scene went straight into the output (no offscreen target, no composite).
         bool direct = false;
         ShadowFilter shadowFilter = ShadowFilter::None;
+        float shadowTexel = 0;     // world size of a shadow-map texel, metres
         int shadowCandidates = 0;  // casters near enough to the view before the shadow test
         int walked = 0;            // renderers looked at (loose ones and those of nearby cells)
         bool postProcessing = false;

@@ -1,13 +1,15 @@
 // Work the GL backend saves: the sky drawn only where the meshes left the far plane, shadow
-// casters whose shadow cannot reach the view left out of the map, the lit shader without shadow
-// code where no shadows are drawn, FXAA in place of multisampling where GL draws in software,
-// and no copy between the scene and the screen when nothing happens on the way. The savings
+// casters whose shadow cannot reach the view left out of the map, still renderers found through
+// the render world's grid, merged meshes casting their joined surface, the lit shader without
+// shadow code where no shadows are drawn, FXAA in place of multisampling where GL draws in
+// software, and no copy between the scene and the screen when nothing happens on the way. The savings
 // that claim to change nothing are checked pixel by pixel with their switches off and on.
 
 #include <gtest/gtest.h>
 
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/StaticBatch.h"
 #include "tests/engine/gl/GlTestUtil.h"
 
 using namespace engine;
@@ -43,6 +45,25 @@ protected:
         }
         tower_ = AddMesh("cube", Vec3(6, 15, -22), Vec3(3, 30, 3), concrete, "Tower");
         AddMesh("cube", Vec3(-70, 2, 20), Vec3(4, 4, 4), brick, "Shed");
+        // A brick house merged into one mesh, its shadow over the road.
+        SceneObject* house = SceneObject::Create("Brick House");
+        house->transform.SetPosition(Vec3(4, 0, 6));
+        house_ = house->AddComponent<StaticBatch>();
+        house_->SetSharedMaterial(brick);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int side = 0; side < 4; ++side) {
+                    if (side >= 2 && (x == 0 || x == 7)) continue;   // the corners are in the long walls
+                    if (y > 3 && y < 7 && x > 2 && x < 5) continue;  // a window through every wall
+                    const float along = static_cast<float>(x) * 0.5f + (y % 2) * 0.25f;
+                    const float h = 0.125f + static_cast<float>(y) * 0.25f;
+                    Vec3 at = side < 2 ? Vec3(along, h, side == 0 ? 0.0f : 3.5f)
+                                       : Vec3(side == 2 ? 0.0f : 3.5f, h, along);
+                    const Vec3 size = side < 2 ? Vec3(0.5f, 0.25f, 0.25f) : Vec3(0.25f, 0.25f, 0.5f);
+                    MeshRenderer* b = AddMesh("cube", Vec3(0), size, brick, "Brick");
+                    b->Owner().transform.SetParent(&house->transform, false);
+                    b->Owner().transform.SetLocalPosition(at);
+                }
         // A hamlet far away behind the camera.
         for (int i = 0; i < 10; ++i)
             AddMesh("cube", Vec3(150.0f + 10.0f * static_cast<float>(i), 3, -150), Vec3(6), brick,
@@ -63,23 +84,28 @@ protected:
     std::vector<std::unique_ptr<Material>> materials_;
     Camera* camera_ = nullptr;
     MeshRenderer* tower_ = nullptr;
+    StaticBatch* house_ = nullptr;
 };
 
-TEST_F(GlSavingsTest, TheSkyDrawnLastCulledShadowCastersAndTheGridChangeNoPixel) {
+TEST_F(GlSavingsTest, TheSkyLastCulledCastersTheGridAndJoinedShadowMeshesChangeNoPixel) {
     BuildStreet();
     GlRenderBackend::Options off;
     off.skyLast = false;
     off.cullCasters = false;
     off.spatialIndex = false;
+    off.shadowMeshes = false;
     // Long enough for the still houses to be filed in the render world's grid.
     Render(RenderWorld::STILL_FRAMES + 1);
     ASSERT_GT(RenderWorld::Get().StillCount(), 20u);
+    ASSERT_GT(house_->MergedRenderers(), 300);
+    ASSERT_TRUE(camera_->IsVisible(house_->Bounds()));
     for (int level = 0; level < QualitySettings::LevelCount(); ++level) {
         SCOPED_TRACE(QualitySettings::Level(level).name);
         QualitySettings::SetQualityLevel(level);
         const Picture before = RenderWith(off);
         const int castersBefore = backend_->LastFrame().shadowCasters;
         const int walkedAll = backend_->LastFrame().walked;
+        const int64_t trianglesBefore = backend_->LastFrame().shadowTriangles;
         GlRenderBackend::Options skyOnly = off;
         skyOnly.skyLast = true;
         EXPECT_EQ(DifferentPixels(before, RenderWith(skyOnly)), 0u) << "the sky drawn last";
@@ -89,6 +115,13 @@ TEST_F(GlSavingsTest, TheSkyDrawnLastCulledShadowCastersAndTheGridChangeNoPixel)
         GlRenderBackend::Options gridOnly = off;
         gridOnly.spatialIndex = true;
         EXPECT_EQ(DifferentPixels(before, RenderWith(gridOnly)), 0u) << "the grid";
+        GlRenderBackend::Options joinedOnly = off;
+        joinedOnly.shadowMeshes = true;
+        EXPECT_EQ(DifferentPixels(before, RenderWith(joinedOnly)), 0u) << "joined shadow meshes";
+        if (backend_->LastFrame().shadows) {
+            EXPECT_LT(backend_->LastFrame().shadowTriangles, trianglesBefore)
+                << "fewer triangles in the shadow map";
+        }
         const Picture after = RenderWith(GlRenderBackend::Options());
         EXPECT_EQ(DifferentPixels(before, after), 0u) << "both";
         if (backend_->LastFrame().shadows) {

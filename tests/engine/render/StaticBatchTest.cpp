@@ -63,9 +63,9 @@ protected:
         return std::find(all.begin(), all.end(), r) != all.end();
     }
     // Area of the merged mesh's triangles facing each axis direction ("+x", "-y", ...).
-    std::map<std::string, float> AreaByFacing() const {
+    std::map<std::string, float> AreaByFacing() const { return AreaByFacing(batch->SharedMesh()); }
+    static std::map<std::string, float> AreaByFacing(const Mesh* m) {
         std::map<std::string, float> out;
-        const Mesh* m = batch->SharedMesh();
         if (!m) return out;
         for (size_t i = 0; i < m->indices.size(); i += 3) {
             const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
@@ -438,4 +438,40 @@ TEST_F(StaticBatchTest, ReleasedPiecesAreKnownByLookUp) {
     SceneObject* fresh = SceneObject::Create("Fresh", &root->transform);
     EXPECT_FALSE(batch->IsReleased(*fresh));
     EXPECT_TRUE(batch->IsReleased(row[2]->Owner()));
+}
+
+// The shadow map draws a merged mesh's surface with each plane's rectangles joined: the same
+// area facing each way, in far fewer triangles, also while pieces leave.
+TEST_F(StaticBatchTest, TheShadowCasterIsTheSameSurfaceInFewerTriangles) {
+    std::vector<SceneObject*> bricks;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            bricks.push_back(&Piece(Vec3(x + (y % 2) * 0.5f, y * 0.5f, 0), Vec3(1, 0.5f, 0.5f))->Owner());
+    Piece(Vec3(4, 3.25f, 0), Vec3(1, 0.5f, 1), "wedge");  // a slope stays as it is
+    Frame();
+    auto same = [](const std::map<std::string, float>& a, const std::map<std::string, float>& b) {
+        for (const char* side : {"+x", "-x", "+y", "-y", "+z", "-z"}) {
+            const auto ia = a.find(side), ib = b.find(side);
+            EXPECT_NEAR(ia == a.end() ? 0.0f : ia->second, ib == b.end() ? 0.0f : ib->second, 1e-3f) << side;
+        }
+    };
+    const Mesh* shadow = batch->ShadowCasterMesh();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow, batch->SharedMesh());
+    EXPECT_LT(shadow->TriangleCount() * 4, batch->MergedTriangles());
+    same(AreaByFacing(shadow), AreaByFacing());
+    // A hole knocked through the wall, brick by brick.
+    for (int i : {24, 25, 34, 35, 44}) {
+        SCOPED_TRACE(i);
+        batch->Release(*bricks[static_cast<size_t>(i)]);
+        Destroy(bricks[static_cast<size_t>(i)]);
+        Frame();
+        Frame();
+        same(AreaByFacing(batch->ShadowCasterMesh()), AreaByFacing());
+    }
+    EXPECT_GT(batch->PartialRebuilds(), 0);
+    // A plain mesh renderer casts with what it draws.
+    MeshRenderer* lone = SceneObject::Create("Lone")->AddComponent<MeshRenderer>();
+    lone->SetMeshName("cube");
+    EXPECT_EQ(lone->ShadowCasterMesh(), lone->SharedMesh());
 }
