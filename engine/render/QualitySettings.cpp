@@ -18,6 +18,7 @@ struct State {
     int current = 0;
     uint32_t version = 1;
     bool expensivePending = false;
+    bool chosen = false;
 };
 State& S() {
     static State s;
@@ -124,11 +125,29 @@ int QualitySettings::GetQualityLevel() {
 
 void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     State& s = Loaded();
+    s.chosen = true;
     level = std::clamp(level, 0, static_cast<int>(s.levels.size()) - 1);
     if (level == s.current) return;
     s.current = level;
     s.version++;
     s.expensivePending = !applyExpensiveChanges;
+}
+
+bool QualitySettings::UseRendererDefault(bool softwareRasteriser) {
+    State& s = Loaded();
+    if (s.chosen) return false;
+    const ProjectSettings& p = ProjectSettings::Get();
+    int level =
+        softwareRasteriser && p.softwareDefaultQuality >= 0 ? p.softwareDefaultQuality : p.defaultQuality;
+    level = std::clamp(level, 0, static_cast<int>(s.levels.size()) - 1);
+    if (level == s.current) return false;
+    s.current = level;
+    s.version++;
+    return true;
+}
+
+bool QualitySettings::LevelChosen() {
+    return Loaded().chosen;
 }
 
 int QualitySettings::LevelCount() {
