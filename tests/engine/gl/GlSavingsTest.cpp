@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/ProjectLoader.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/StaticBatch.h"
@@ -240,6 +242,39 @@ TEST(GlChoiceTest, TheLitShaderHasShadowCodeOnlyWhenShadowsAreDrawn) {
     EXPECT_EQ(GlRenderBackend::ChooseShadowFilter(q, true), GlRenderBackend::ShadowFilter::Soft);
     q.softShadows = false;
     EXPECT_EQ(GlRenderBackend::ChooseShadowFilter(q, true), GlRenderBackend::ShadowFilter::Hard);
+}
+
+// The shipped levels, level by level: the lit shader each draws with and how it smooths edges
+// in software and on a GPU (that allows eight samples).
+TEST(GlChoiceTest, TheShippedLevelsShaderAndAntiAliasing) {
+    Runtime rt;
+    ASSERT_TRUE(ProjectLoader::Load());
+    QualitySettings::Reload();
+    using AA = GlRenderBackend::AntiAliasing;
+    using F = GlRenderBackend::ShadowFilter;
+    struct Case {
+        const char* name;
+        F filter;
+        AA software, gpu;
+    };
+    const Case cases[] = {
+        {"Low", F::None, {0, false}, {0, false}},
+        {"Medium", F::Hard, {0, false}, {0, false}},
+        {"High", F::Soft, {0, true}, {2, false}},
+        {"Ultra", F::Soft, {0, true}, {4, false}},
+    };
+    ASSERT_EQ(QualitySettings::LevelCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QualityLevel& q = QualitySettings::Level(i);
+        const Case& c = cases[i];
+        SCOPED_TRACE(q.name);
+        EXPECT_EQ(q.name, c.name);
+        EXPECT_EQ(GlRenderBackend::ChooseShadowFilter(q, q.shadowsEnabled), c.filter);
+        EXPECT_EQ(GlRenderBackend::ChooseAntiAliasing(q, true, 8), c.software);
+        EXPECT_EQ(GlRenderBackend::ChooseAntiAliasing(q, false, 8), c.gpu);
+    }
+    QualitySettings::Reset();
+    ProjectSettings::Reset();
 }
 
 }  // namespace
