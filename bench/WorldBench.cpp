@@ -1,15 +1,21 @@
-// The destructible world's costs: a street of generated buildings drawn from the game's
-// follow view (14 m up and 12 m behind a point of the street, looking at it) at 1280 x 720,
-// each building merged into one mesh or every fragment drawn by itself; and loading one
+// The destructible world's costs: the world test scene, and a street of generated buildings
+// drawn from the game's follow view (14 m up and 12 m behind a point of the street, looking at
+// it), at 1280 x 720 and each quality level, each building merged into one mesh or every
+// fragment drawn by itself; and loading one
 // generated building of some 2,000 fragments headless.
 //
-// Counters (street): fps, the fragments of the street, the mesh renderers drawn, their
-// triangles and the draw calls of the last frame. (load): the fragments of the building.
+// Counters (street): fps, the fragments of the town, the mesh renderers drawn, their triangles,
+// the shadow casters and their triangles, the draw calls and the multisampling of the last frame,
+// and the median milliseconds of each pass (gather, shadows, sky, opaque, transparent, post).
+// (load): the fragments of the building.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,9 +29,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,6 +42,10 @@
 #include "engine/render/Screen.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/null/NullRenderBackend.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/SaveStore.h"
+#include "game/core/EventBus.h"
 #include "game/world/Building.h"
 
 namespace {
@@ -99,8 +111,19 @@ int BuildStreet(int fragments, std::vector<std::unique_ptr<engine::Template>>& k
     return made;
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// town 0: the world test scene (its handful of buildings, the Roller and the camera that
+// follows it); otherwise a street of generated buildings holding `town` fragments, seen from a
+// follow view of our own. After the timed frames, PASS_FRAMES more are drawn with every pass
+// finished before the next, and the median time of each pass is reported.
 void BM_StreetFrame(benchmark::State& state) {
-    const int fragments = static_cast<int>(state.range(0));
+    constexpr int PASS_FRAMES = 30;
+    const int town = static_cast<int>(state.range(0));
     const bool merged = state.range(1) != 0;
     const int quality = static_cast<int>(state.range(2));
     engine::SdlGlWindow* window = Window();
@@ -118,52 +141,95 @@ void BM_StreetFrame(benchmark::State& state) {
             state.SkipWithError("the street cannot be drawn");
             return;
         }
-        engine::QualitySettings::SetQualityLevel(quality);
         std::vector<std::unique_ptr<engine::Template>> lots;
-        const int made = BuildStreet(fragments, lots);
-        engine::SceneObject* sun = engine::SceneObject::Create("Sun");
-        sun->transform.SetRotation(engine::Mathf::Euler(48, -38, 0));
-        auto* light = sun->AddComponent<engine::Light>();
-        light->shadows = true;
-        // The follow view over a point a little way down the street.
-        const Vec3 point(0, 0, 30);
-        engine::SceneObject* cam = engine::SceneObject::Create("Camera");
-        cam->transform.SetPosition(point + Vec3(0, 14, -12));
-        cam->transform.SetRotation(engine::Mathf::LookRotation(Vec3(0, -14, 12)));
-        auto* camera = cam->AddComponent<engine::Camera>();
-        camera->isMain = true;
-        camera->farClip = 400;
+        int made = 0;
+        if (town == 0) {
+            // The game keeps its player data in a save folder of the bench's own.
+            static const std::string saves = [] {
+                std::string dir =
+                    std::filesystem::temp_directory_path().string() + "/rubble-bench-street-XXXXXX";
+                return ::mkdtemp(dir.data()) ? dir : std::string();
+            }();
+            if (saves.empty()) {
+                state.SkipWithError("no temp folder");
+                return;
+            }
+            engine::SaveStore::SetDirectory(saves);
+            game::EventBus::Reset();
+            engine::Input::Reset();
+            engine::Random::Seed(3);
+            if (!engine::SceneManager::LoadNow("scenes/world_test")) {
+                state.SkipWithError("the world test scene does not load");
+                return;
+            }
+            for (engine::SceneObject* root : rt.ActiveScene().Roots())
+                for (auto* b : root->GetComponentsInChildren<game::Building>(true))
+                    made += b->OriginFragCount();
+        } else {
+            made = BuildStreet(town, lots);
+            engine::SceneObject* sun = engine::SceneObject::Create("Sun");
+            sun->transform.SetRotation(engine::Mathf::Euler(48, -38, 0));
+            auto* light = sun->AddComponent<engine::Light>();
+            light->shadows = true;
+            // The follow view over a point a little way down the street.
+            const Vec3 point(0, 0, 30);
+            engine::SceneObject* cam = engine::SceneObject::Create("Camera");
+            cam->transform.SetPosition(point + Vec3(0, 14, -12));
+            cam->transform.SetRotation(engine::Mathf::LookRotation(Vec3(0, -14, 12)));
+            auto* camera = cam->AddComponent<engine::Camera>();
+            camera->isMain = true;
+            camera->farClip = 400;
+        }
+        engine::QualitySettings::SetQualityLevel(quality);
         if (!merged)
             for (engine::SceneObject* root : rt.ActiveScene().Roots())
-                if (auto* b = root->GetComponent<engine::StaticBatch>()) b->SetEnabled(false);
-        for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60.0f);  // merges, uploads and first-use work
+                for (auto* b : root->GetComponentsInChildren<engine::StaticBatch>(true)) b->SetEnabled(false);
+        // Merges, uploads, first-use work, and the world test's camera settling behind the Roller.
+        for (int i = 0; i < (town == 0 ? 90 : 3); ++i) rt.Frame(1.0f / 60.0f);
         glFinish();
         for (auto _ : state) {
             rt.Frame(1.0f / 60.0f);
             glFinish();
         }
-        const auto& s = gl->LastFrame();
+        const engine::GlRenderBackend::FrameStats s = gl->LastFrame();
+        std::vector<double> gather, shadows, sky, opaque, transparent, post;
+        gl->SetPassTiming(true);
+        for (int i = 0; i < PASS_FRAMES; ++i) {
+            rt.Frame(1.0f / 60.0f);
+            const auto& ms = gl->LastFrame().ms;
+            gather.push_back(ms.gather);
+            shadows.push_back(ms.shadows);
+            sky.push_back(ms.sky);
+            opaque.push_back(ms.opaque);
+            transparent.push_back(ms.transparent);
+            post.push_back(ms.post);
+        }
+        gl->SetPassTiming(false);
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["fragments"] = made;
         state.counters["drawn"] = s.meshInstances;
-        state.counters["triangles"] = static_cast<double>(s.triangles);
+        state.counters["tris"] = static_cast<double>(s.triangles);
+        state.counters["shadow_tris"] = static_cast<double>(s.shadowTriangles);
+        state.counters["casters"] = s.shadowCasters;
         state.counters["draw_calls"] = s.drawCalls;
-        state.counters["shadow_casters"] = s.shadowCasters;
+        state.counters["msaa"] = s.samples;
+        state.counters["fxaa"] = s.fxaa;
+        state.counters["texel_cm"] = s.shadowTexel * 100;
+        state.counters["gather_ms"] = Median(gather);
+        state.counters["shadow_ms"] = Median(shadows);
+        state.counters["sky_ms"] = Median(sky);
+        state.counters["opaque_ms"] = Median(opaque);
+        state.counters["transp_ms"] = Median(transparent);
+        state.counters["post_ms"] = Median(post);
     }
     engine::ProjectSettings::Reset();
 }
 BENCHMARK(BM_StreetFrame)
-    ->ArgNames({"fragments", "merged", "quality"})
-    ->Args({0, 1, 1})
-    ->Args({0, 1, 0})
-    ->Args({10000, 1, 0})
-    ->Args({10000, 1, 1})
+    ->ArgNames({"town", "merged", "quality"})
+    ->ArgsProduct({{0, 10000, 50000}, {1}, {0, 1, 2, 3}})
     ->Args({10000, 0, 1})
-    ->Args({50000, 1, 1})
     ->Args({50000, 0, 1})
-    ->Args({50000, 1, 2})
-    ->Args({50000, 0, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
@@ -203,6 +269,8 @@ BENCHMARK(BM_StreetFrameHeadless)
 void BM_LoadGeneratedBuilding(benchmark::State& state) {
     const bool fresh = state.range(0) != 0;
     engine::Runtime rt;
+    // A backend that counts what it would draw: merged meshes are only built for drawn frames.
+    engine::RenderBackend::Install(std::make_unique<engine::NullRenderBackend>());
     if (!engine::ProjectLoader::Load()) {
         state.SkipWithError("no project");
         return;
@@ -244,8 +312,10 @@ BENCHMARK(BM_LoadGeneratedBuilding)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-// A hit on an intact building of some 2,000 fragments: one fragment leaves the merged mesh,
-// which is rebuilt before the next frame is drawn (the cost of each hitbox tick that lands).
+// Hits on a building of some 2,000 fragments: each one takes a fragment out of the merged
+// mesh, which is rebuilt before the next frame is drawn (the cost of each hitbox tick that
+// lands). Fragments are hit in a scattered order until a quarter of them are out, then the
+// building stands again (untimed): the time is the mean over those hits.
 void BM_RebuildAfterHit(benchmark::State& state) {
     engine::Runtime rt;
     if (!engine::ProjectLoader::Load()) {
@@ -261,16 +331,30 @@ void BM_RebuildAfterHit(benchmark::State& state) {
                          {"floors", 3},
                          {"seed", 7}}}};
     engine::Template tpl("bench/house", "bench.json", node);
-    engine::SceneObject* house = engine::Spawn(&tpl);
-    auto* batch = house->GetComponent<engine::StaticBatch>();
-    batch->Rebuild();
-    int next = 0;
+    engine::SceneObject* house = nullptr;
+    engine::StaticBatch* batch = nullptr;
+    int count = 0, hits = 0;
+    auto stand = [&] {
+        if (house) engine::DestroyImmediate(house);
+        house = engine::Spawn(&tpl);
+        batch = house->GetComponent<engine::StaticBatch>();
+        batch->Rebuild();
+        count = house->transform.ChildCount();
+        hits = 0;
+    };
+    stand();
+    size_t triangles = batch->MergedTriangles();
     for (auto _ : state) {
-        batch->Release(house->transform.GetChild(next++ % house->transform.ChildCount())->Owner());
+        if (hits == count / 4) {
+            state.PauseTiming();
+            stand();
+            state.ResumeTiming();
+        }
+        batch->Release(house->transform.GetChild((hits++ * 7919) % count)->Owner());
         engine::StaticBatch::RebuildDirty();
     }
-    state.counters["fragments"] = house->transform.ChildCount();
-    state.counters["triangles"] = static_cast<double>(batch->MergedTriangles());
+    state.counters["fragments"] = count;
+    state.counters["triangles"] = static_cast<double>(triangles);
     engine::ProjectSettings::Reset();
 }
 BENCHMARK(BM_RebuildAfterHit)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -15,6 +15,7 @@
 #include "engine/app/SdlInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/QualitySettings.h"
@@ -135,7 +136,16 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
         Log::Warning("the GL backend cannot draw here: running headless");
         return App::RunHeadless(options, rt);
     }
+    // A GPU starts at the project's default level, GL drawing in software at the one it can
+    // keep at speed; a level chosen already (the player's saved one) or on the command line wins.
+    QualitySettings::UseRendererDefault(gl->SoftwareRasteriser());
     if (options.quality >= 0) QualitySettings::SetQualityLevel(options.quality);
+    // The run report says what drew and at which level (the level at the end of the run).
+    const bool software = gl->SoftwareRasteriser();
+    RunReport::AddContributor("render", [software](RunReport& r) {
+        r.Set("softwareRasteriser", RunReport::Value(software));
+        r.Set("quality", QualitySettings::Current().name);
+    });
     SyncScreen(window);
     int status = 0;
     {

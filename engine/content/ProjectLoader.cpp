@@ -161,8 +161,12 @@ bool ProjectLoader::Load() {
                 PathScope r(ctx, "default");
                 Codec<int>::Read(q["default"], s.defaultQuality, ctx);
             }
+            if (q.contains("softwareDefault")) {
+                PathScope r(ctx, "softwareDefault");
+                Codec<int>::Read(q["softwareDefault"], s.softwareDefaultQuality, ctx);
+            }
         } else {
-            ctx.Error("expected {\"default\": 2, \"levels\": [...]}");
+            ctx.Error("expected {\"default\": 2, \"softwareDefault\": 1, \"levels\": [...]}");
         }
     }
     if (doc->contains("application")) {

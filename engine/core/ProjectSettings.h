@@ -35,6 +35,8 @@ struct ProjectSettings {
     // The "levels" list of "quality", read by the render room (null: the built-in levels).
     std::shared_ptr<const nlohmann::json> qualityLevels;
     int defaultQuality = 2;
+    // The first level where GL draws in software (llvmpipe and the like); -1: defaultQuality.
+    int softwareDefaultQuality = -1;
 
     ProjectSettings() { collisionMatrix.fill(0xFFFFFFFFu); }
     bool LayersCollide(int a, int b) const {

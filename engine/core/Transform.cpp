@@ -10,44 +10,51 @@
 namespace engine {
 
 namespace {
-std::vector<Ref<SceneObject>>& WatchList() {
-    static std::vector<Ref<SceneObject>> list;
-    return list;
+std::vector<Ref<SceneObject>>& WatchList(Transform::Watch channel) {
+    static std::vector<Ref<SceneObject>> lists[Transform::WATCH_CHANNELS];
+    return lists[static_cast<int>(channel)];
 }
 }  // namespace
 
-void TransformWatch::Drain(const std::function<void(SceneObject&)>& fn) {
-    auto& list = WatchList();
+void TransformWatch::Drain(const std::function<void(SceneObject&)>& fn, Transform::Watch channel) {
+    auto& list = WatchList(channel);
+    const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(channel));
     // Handlers may move transforms again; those land in the next drain.
     std::vector<Ref<SceneObject>> batch;
     batch.swap(list);
     for (auto& ref : batch) {
         if (SceneObject* o = ref.Get()) {
-            o->transform.queued_ = false;
+            o->transform.queued_ &= static_cast<uint8_t>(~bit);
             o->transform.UpdateWorld();  // keeps the dirty invariant honest for the next change
             fn(*o);
         }
     }
 }
 
-size_t TransformWatch::PendingCount() {
-    return WatchList().size();
+size_t TransformWatch::PendingCount(Transform::Watch channel) {
+    return WatchList(channel).size();
+}
+
+void Transform::Report() {
+    const uint8_t pending = static_cast<uint8_t>(watched_ & ~queued_);
+    if (!pending) return;
+    queued_ |= pending;
+    for (int c = 0; c < WATCH_CHANNELS; ++c)
+        if (pending & (1u << c)) WatchList(static_cast<Watch>(c)).push_back(Ref<SceneObject>(owner_));
 }
 
 void Transform::MarkDirty() {
     // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
     version_++;
-    if (watched_ && !queued_) {
-        queued_ = true;
-        WatchList().push_back(Ref<SceneObject>(owner_));
-    }
+    Report();
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::SetWatched(bool watched) {
-    watched_ = watched;
+void Transform::SetWatched(bool watched, Watch channel) {
+    const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(channel));
+    watched_ = watched ? static_cast<uint8_t>(watched_ | bit) : static_cast<uint8_t>(watched_ & ~bit);
 }
 
 void Transform::UpdateWorld() const {
@@ -90,10 +97,7 @@ void Transform::MarkDirtyForced() {
     // A change of our own values must reach watchers even when we were already dirty.
     if (dirty_) {
         version_++;
-        if (watched_ && !queued_) {
-            queued_ = true;
-            WatchList().push_back(Ref<SceneObject>(owner_));
-        }
+        Report();
         for (Transform* c : children_) c->MarkDirty();
         return;
     }

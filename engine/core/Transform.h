@@ -81,10 +81,15 @@ public:
     // Path of names from the root down to this transform ("A/B/C").
     std::string Path() const;
 
-    // Change tracking for systems that mirror transforms (physics): a watched transform
-    // reports itself once per change of its world pose to the watch list.
-    void SetWatched(bool watched);
-    bool Watched() const { return watched_; }
+    // Change tracking for systems that mirror transforms: a transform watched on a channel
+    // reports itself once per change of its world pose to that channel's watch list. Physics
+    // mirrors bodies; the render room keeps still renderers in a spatial index.
+    enum class Watch : uint8_t { Physics = 0, Render = 1 };
+    static constexpr int WATCH_CHANNELS = 2;
+    void SetWatched(bool watched, Watch channel = Watch::Physics);
+    bool Watched(Watch channel = Watch::Physics) const {
+        return (watched_ >> static_cast<int>(channel)) & 1u;
+    }
     // Incremented whenever the world pose may have changed.
     uint32_t Version() const { return version_; }
 
@@ -94,6 +99,8 @@ private:
     friend class Runtime;
     void MarkDirty();
     void MarkDirtyForced();
+    // Puts the transform on the watch list of every channel watching it (once until drained).
+    void Report();
     void UpdateWorld() const;
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
@@ -107,17 +114,18 @@ private:
     mutable glm::mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
-    bool watched_ = false;
-    bool queued_ = false;
+    uint8_t watched_ = 0;  // a bit per channel
+    uint8_t queued_ = 0;
     uint32_t version_ = 0;
 };
 
-// Transforms whose world pose changed since the last drain (only watched ones).
+// Transforms whose world pose changed since the last drain (only watched ones), per channel.
 class TransformWatch {
 public:
     // Calls fn(owner) for every changed watched transform still alive, then clears.
-    static void Drain(const std::function<void(SceneObject&)>& fn);
-    static size_t PendingCount();
+    static void Drain(const std::function<void(SceneObject&)>& fn,
+                      Transform::Watch channel = Transform::Watch::Physics);
+    static size_t PendingCount(Transform::Watch channel = Transform::Watch::Physics);
 };
 
 }  // namespace engine

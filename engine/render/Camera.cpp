@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 
@@ -91,17 +92,7 @@ Ray Camera::ScreenPointToRay(const Vec2& screen) const {
 }
 
 bool Camera::IsVisible(const engine::Bounds& bounds) const {
-    glm::mat4 m = ViewProjectionMatrix();
-    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    // The six frustum planes (Gribb and Hartmann), normals pointing inwards.
-    const glm::vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (const glm::vec4& p : planes) {
-        Vec3 n(p);
-        float reach = glm::dot(bounds.extents, glm::abs(n));
-        if (glm::dot(n, bounds.center) + p.w + reach < 0) return false;
-    }
-    return true;
+    return Frustum::FromMatrix(ViewProjectionMatrix()).Intersects(bounds);
 }
 
 RUBBLE_TYPE(Camera, "Camera", Component) {

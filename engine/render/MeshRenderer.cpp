@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ std::string MeshRenderer::MeshName() const {
 
 void MeshRenderer::SetMeshName(const std::string& name) {
     mesh_ = name.empty() ? nullptr : MeshLibrary::Builtin(name);
+    RenderWorld::Get().BoundsChanged(*this);
     if (!name.empty() && !mesh_) {
         std::string known;
         for (const std::string& n : Mesh::BuiltinNames()) known += (known.empty() ? "" : ", ") + n;
@@ -25,6 +27,8 @@ void MeshRenderer::SetMeshName(const std::string& name) {
 
 void MeshRenderer::SetMesh(std::shared_ptr<const engine::Mesh> mesh) {
     mesh_ = std::move(mesh);
+    // Its box changed where it stands (a merged mesh is rebuilt in place, then set again).
+    RenderWorld::Get().BoundsChanged(*this);
 }
 
 engine::Bounds MeshRenderer::Bounds() const {

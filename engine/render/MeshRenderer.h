@@ -26,6 +26,8 @@ public:
     std::shared_ptr<const engine::Mesh> MeshHandle() const { return mesh_; }
     // What is drawn; null when nothing is set.
     const engine::Mesh* SharedMesh() const { return mesh_.get(); }
+    // What a shadow map draws for it: the same surface, maybe in fewer triangles.
+    virtual const engine::Mesh* ShadowCasterMesh() const { return SharedMesh(); }
 
     // The mesh's box moved by the object's transform.
     engine::Bounds Bounds() const override;

@@ -11,8 +11,11 @@ struct QualityLevel {
     bool shadowsEnabled = true;
     // Side of the sun's shadow map in texels.
     int shadowResolution = 2048;
-    // Multisample count: 0 (off), 2, 4 or 8.
+    // Multisample count: 0 (off), 2, 4 or 8. Where GL draws in software, where every sample
+    // costs as much as a pixel, a level that asks for multisampling gets FXAA instead.
     int antiAliasing = 4;
+    // FXAA (a post-process anti-aliasing pass) on any renderer.
+    bool fxaa = false;
     // Share of the screen's pixel size the scene is drawn at (0.25 .. 2).
     float renderScale = 1.0f;
     bool postProcessing = true;

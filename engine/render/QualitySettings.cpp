@@ -18,6 +18,7 @@ struct State {
     int current = 0;
     uint32_t version = 1;
     bool expensivePending = false;
+    bool chosen = false;
 };
 State& S() {
     static State s;
@@ -66,9 +67,9 @@ void Load() {
                 ctx.Error("expected an object (a quality level), got " + codec::Describe(e));
             } else {
                 for (auto it = e.begin(); it != e.end(); ++it) {
-                    static const char* KNOWN[] = {"name",         "shadowsEnabled", "shadowResolution",
-                                                  "antiAliasing", "renderScale",    "postProcessing",
-                                                  "softShadows"};
+                    static const char* KNOWN[] = {"name",           "shadowsEnabled", "shadowResolution",
+                                                  "antiAliasing",   "fxaa",           "renderScale",
+                                                  "postProcessing", "softShadows"};
                     if (std::find_if(std::begin(KNOWN), std::end(KNOWN),
                                      [&](const char* k) { return it.key() == k; }) == std::end(KNOWN)) {
                         PathScope at(ctx, it.key());
@@ -79,6 +80,7 @@ void Load() {
                 ReadValue(e, "shadowsEnabled", level.shadowsEnabled, ctx);
                 ReadValue(e, "shadowResolution", level.shadowResolution, ctx);
                 ReadValue(e, "antiAliasing", level.antiAliasing, ctx);
+                ReadValue(e, "fxaa", level.fxaa, ctx);
                 ReadValue(e, "renderScale", level.renderScale, ctx);
                 ReadValue(e, "postProcessing", level.postProcessing, ctx);
                 ReadValue(e, "softShadows", level.softShadows, ctx);
@@ -109,10 +111,10 @@ State& Loaded() {
 
 QualityLevel QualitySettings::BuiltinLevel(int index) {
     static const QualityLevel builtins[BUILTIN_LEVEL_COUNT] = {
-        {"Low", false, 512, 0, 0.75f, false, false},
-        {"Medium", true, 1024, 0, 1.0f, true, false},
-        {"High", true, 2048, 4, 1.0f, true, true},
-        {"Ultra", true, 4096, 8, 1.0f, true, true},
+        {"Low", false, 512, 0, false, 0.75f, false, false},
+        {"Medium", true, 1024, 0, false, 1.0f, true, false},
+        {"High", true, 2048, 4, false, 1.0f, true, true},
+        {"Ultra", true, 4096, 8, false, 1.0f, true, true},
     };
     return builtins[std::clamp(index, 0, BUILTIN_LEVEL_COUNT - 1)];
 }
@@ -123,11 +125,29 @@ int QualitySettings::GetQualityLevel() {
 
 void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     State& s = Loaded();
+    s.chosen = true;
     level = std::clamp(level, 0, static_cast<int>(s.levels.size()) - 1);
     if (level == s.current) return;
     s.current = level;
     s.version++;
     s.expensivePending = !applyExpensiveChanges;
+}
+
+bool QualitySettings::UseRendererDefault(bool softwareRasteriser) {
+    State& s = Loaded();
+    if (s.chosen) return false;
+    const ProjectSettings& p = ProjectSettings::Get();
+    int level =
+        softwareRasteriser && p.softwareDefaultQuality >= 0 ? p.softwareDefaultQuality : p.defaultQuality;
+    level = std::clamp(level, 0, static_cast<int>(s.levels.size()) - 1);
+    if (level == s.current) return false;
+    s.current = level;
+    s.version++;
+    return true;
+}
+
+bool QualitySettings::LevelChosen() {
+    return Loaded().chosen;
 }
 
 int QualitySettings::LevelCount() {

@@ -11,10 +11,11 @@ namespace engine {
 // The engine's graphics quality levels (0 = lowest) and the one in use. The levels come
 // from ProjectSettings::Get().qualityLevels, a list of objects such as
 //   {"name": "Low", "shadowsEnabled": false, "shadowResolution": 512, "antiAliasing": 0,
-//    "renderScale": 0.75, "postProcessing": false}
+//    "fxaa": false, "renderScale": 0.75, "postProcessing": false, "softShadows": false}
 // in level order; an empty list gives the four built-in levels Low, Medium, High, Ultra,
 // and an entry's missing values are taken from the built-in level of the same index (the
-// last one past the fourth). The first level in use is ProjectSettings::defaultQuality.
+// last one past the fourth). The first level in use is ProjectSettings::defaultQuality, until
+// the renderer is known (UseRendererDefault) or a level is chosen.
 class QualitySettings {
 public:
     static constexpr int BUILTIN_LEVEL_COUNT = 4;
@@ -38,6 +39,13 @@ public:
     static bool ExpensiveChangesPending();
     // Called by the backend once it has applied the deferred changes.
     static void ClearExpensiveChangesPending();
+
+    // Starts at the project's level for the renderer that draws: its "softwareDefault" where GL
+    // draws in software, else its "default". A level chosen before (the player's saved one, the
+    // command line's) is kept, and so is one chosen after. True when it changed the level.
+    static bool UseRendererDefault(bool softwareRasteriser);
+    // Whether a level has been chosen with SetQualityLevel since the levels were read.
+    static bool LevelChosen();
 
     // Reads the levels from the project settings again (after they changed).
     static void Reload();

@@ -55,13 +55,17 @@ bool g_frameOpen = false;
 }  // namespace
 
 void RenderSystem::RegisterSystems() {
+    // Merged meshes are only for drawing: a frame nobody draws (headless) leaves them waiting.
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_BATCHES, "render.batches",
-                            [](Runtime&) { StaticBatch::RebuildDirty(); });
+                            [](Runtime&) {
+                                if (RenderBackend::Current()) StaticBatch::RebuildDirty();
+                            });
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_PARTICLES, "render.particles",
                             [](Runtime&) { RenderSystem::SimulateParticles(Time::DeltaTime()); });
     Runtime::RegisterSystem(Runtime::Phase::Render, RenderSystem::ORDER_SCENE, "render.scene", [](Runtime&) {
         RenderBackend* backend = RenderBackend::Current();
         if (!backend) return;
+        RenderWorld::Get().Refresh();
         RenderView view = RenderSystem::BuildView();
         backend->BeginFrame(view);
         backend->DrawScene(view);

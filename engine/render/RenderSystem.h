@@ -5,9 +5,10 @@
 namespace engine {
 
 // The render room's part of the frame, in the runtime's render phase:
-//   ORDER_BATCHES    static batches marked dirty rebuild their merged meshes
+//   ORDER_BATCHES    static batches marked dirty rebuild their merged meshes (when a backend draws)
 //   ORDER_PARTICLES  particle systems advance by the frame's delta time
-//   ORDER_SCENE      the installed backend begins the frame and draws the scene
+//   ORDER_SCENE      the render world files what keeps still; the installed backend begins the
+//                    frame and draws the scene
 //   ORDER_OVERLAY    (other rooms: the UI canvas draws here)
 //   ORDER_PRESENT    the backend ends the frame
 // When the runtime shuts down the backend is uninstalled and the screen size reset.

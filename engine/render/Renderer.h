@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -66,11 +67,18 @@ protected:
 
 private:
     friend class StaticBatch;
+    friend class RenderWorld;
     // Set and cleared by the batch.
     void SetBatch(StaticBatch* batch);
     void BatchedChanged();
 
     Ref<StaticBatch> batch_;
+    // The render world's grid: the cell and place this renderer is filed at (-1: loose), and
+    // how long its object has kept still.
+    int32_t gridCell_ = -1;
+    uint32_t gridSlot_ = 0;
+    uint32_t gridVersion_ = 0;
+    int gridStill_ = 0;
     Ref<Material> shared_;
     std::unique_ptr<Material> instance_;
     MaterialPropertyBlock block_;

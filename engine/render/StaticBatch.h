@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -21,8 +23,16 @@ class SceneObject;
 //
 // While merged, a piece's renderers are hidden (their enabled flags untouched). The batch
 // rebuilds before the next frame is drawn when a child is attached or leaves, or a merged
-// renderer changes its material, overrides or enabled state. A piece that moves should be
-// released first: Release takes it out for good and its renderers draw themselves again.
+// renderer changes its material, overrides or enabled state; frames that nobody draws (no
+// render backend installed: headless runs) rebuild nothing, and a batch rebuilds at most once a
+// drawn frame however many pieces left it. A piece that moves should be released first: Release
+// takes it out for good and its renderers draw themselves again.
+//
+// Pieces leave a building one by one while it is crushed, so once a piece has been released
+// the batch keeps what it learnt while merging (every face and what covers it): from then on a
+// piece that leaves only drops its own faces and brings back those of its neighbours it was
+// covering, without merging the rest again. That record is dropped once most pieces are gone
+// (the next change merges what is left afresh).
 class StaticBatch : public MeshRenderer {
 public:
     static void RegisterType();
@@ -36,11 +46,20 @@ public:
     // merged mesh: its renderers are shown again at once and the mesh is rebuilt without it.
     void Release(SceneObject& object);
     bool IsReleased(const SceneObject& piece) const;
-    // Rebuild before the next frame is drawn.
+    // Merge everything again before the next frame is drawn.
     void MarkDirty();
     bool IsDirty() const { return dirty_; }
-    // Builds the merged mesh now.
+    // Builds the merged mesh now (only the pieces that left, when that is all that changed).
     void Rebuild();
+    // How the last rebuilds went: merges of every piece, and updates that only took pieces out.
+    int FullRebuilds() const { return fullRebuilds_; }
+    int PartialRebuilds() const { return partialRebuilds_; }
+    // Whether the batch holds its merge record for quick removals (see above).
+    bool KeepsMergeRecord() const { return record_ != nullptr; }
+
+    // The merged surface with the rectangles of each plane joined (a brick wall becomes a few
+    // rectangles around its openings): what the sun's shadow map draws.
+    const Mesh* ShadowCasterMesh() const override;
 
     // Renderers merged by the last build, and their triangles before and after the merge.
     int MergedRenderers() const { return mergedRenderers_; }
@@ -59,17 +78,42 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Piece;
+    class Record;
+    // A merged renderer and the piece (direct child) it belongs to, in build order.
+    struct Source {
+        Ref<MeshRenderer> renderer;
+        Ref<SceneObject> piece;
+        size_t triangles = 0;
+        bool merged = true;  // false once it has left
+    };
+    // Schedules a rebuild; `full` when what changed is more than pieces leaving.
+    void Schedule(bool full);
     // Shows every renderer this batch hides.
     void ShowAll();
     bool Compatible(const MeshRenderer& r) const;
+    bool StillMerged(const Source& s) const;
+    void FullRebuild();
+    // Takes out the pieces that left; false when something else changed (a full merge is due).
+    bool RemoveLeavers();
+    void ForgetReleasedGone();
 
-    std::vector<Ref<MeshRenderer>> hidden_;  // merged by the last build, in build order
+    std::vector<Source> sources_;  // merged by the last full build, in build order
+    int liveSources_ = 0;
+    // Pieces known at the last full build that are still children, to notice new ones.
+    std::vector<Ref<SceneObject>> pieces_;
     std::vector<Ref<SceneObject>> released_;
+    std::unordered_set<uint64_t> releasedHandles_;  // looked up only
+    std::unique_ptr<Record> record_;
     std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Mesh> shadowMesh_;
     int mergedRenderers_ = 0;
     size_t sourceTriangles_ = 0;
+    int fullRebuilds_ = 0;
+    int partialRebuilds_ = 0;
     bool dirty_ = false;
+    bool fullPending_ = false;
+    // Set once pieces start leaving: keep the merge record from the next full build on.
+    bool crumbling_ = false;
 };
 
 }  // namespace engine

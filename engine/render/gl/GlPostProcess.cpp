@@ -17,6 +17,9 @@ bool GlPostProcess::Init() {
     if (!bright_.Build("post.bright", vs, GlShaderSources::BrightFragment())) return false;
     if (!blur_.Build("post.blur", vs, GlShaderSources::BlurFragment())) return false;
     if (!composite_.Build("post.composite", vs, GlShaderSources::CompositeFragment())) return false;
+    if (!compositeFxaa_.Build("post.composite.fxaa", vs, GlShaderSources::CompositeFragment(),
+                              "#define FXAA\n"))
+        return false;
     glGenVertexArrays(1, &vao_);
     glGenTextures(1, &blackTexture_);
     glBindTexture(GL_TEXTURE_2D, blackTexture_);
@@ -25,9 +28,11 @@ bool GlPostProcess::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
-    composite_.Use();
-    glUniform1i(composite_.Uniform("uScene"), 0);
-    glUniform1i(composite_.Uniform("uBloom"), 1);
+    for (GlProgram* p : {&composite_, &compositeFxaa_}) {
+        p->Use();
+        glUniform1i(p->Uniform("uScene"), 0);
+        glUniform1i(p->Uniform("uBloom"), 1);
+    }
     bright_.Use();
     glUniform1i(bright_.Uniform("uScene"), 0);
     blur_.Use();
@@ -36,7 +41,9 @@ bool GlPostProcess::Init() {
     return true;
 }
 
-bool GlPostProcess::IsNeutral(const PostProcessSettings& s) { return s == PostProcessSettings(); }
+bool GlPostProcess::IsNeutral(const PostProcessSettings& s) {
+    return s == PostProcessSettings();
+}
 
 void GlPostProcess::Fullscreen() const {
     glBindVertexArray(vao_);
@@ -44,7 +51,7 @@ void GlPostProcess::Fullscreen() const {
 }
 
 int GlPostProcess::Apply(GLuint sceneTexture, int sceneWidth, int sceneHeight, bool enabled,
-                         const PostProcessSettings& s, const GlFramebuffer& output) {
+                         const PostProcessSettings& s, bool fxaa, const GlFramebuffer& output) {
     int draws = 0;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -69,7 +76,8 @@ int GlPostProcess::Apply(GLuint sceneTexture, int sceneWidth, int sceneHeight, b
             Fullscreen();
             ++draws;
             blur_.Use();
-            const float tx = 1.0f / static_cast<float>(desc.width), ty = 1.0f / static_cast<float>(desc.height);
+            const float tx = 1.0f / static_cast<float>(desc.width),
+                        ty = 1.0f / static_cast<float>(desc.height);
             // Two rounds, the second twice as wide: a broad, soft glow from four cheap passes.
             for (float spread : {1.0f, 2.0f}) {
                 bloomB_.Bind();
@@ -86,13 +94,17 @@ int GlPostProcess::Apply(GLuint sceneTexture, int sceneWidth, int sceneHeight, b
         }
     }
     output.Bind();
-    composite_.Use();
-    glUniform1i(composite_.Uniform("uGrade"), grade ? 1 : 0);
-    glUniform1f(composite_.Uniform("uExposure"), exposure);
-    glUniform1f(composite_.Uniform("uContrast"), s.contrast);
-    glUniform1f(composite_.Uniform("uSaturation"), s.saturation);
-    glUniform1f(composite_.Uniform("uVignette"), std::clamp(s.vignette, 0.0f, 1.0f));
-    glUniform1f(composite_.Uniform("uBloomIntensity"), std::max(0.0f, s.bloomIntensity));
+    const GlProgram& composite = fxaa ? compositeFxaa_ : composite_;
+    composite.Use();
+    glUniform1i(composite.Uniform("uGrade"), grade ? 1 : 0);
+    glUniform1f(composite.Uniform("uExposure"), exposure);
+    glUniform1f(composite.Uniform("uContrast"), s.contrast);
+    glUniform1f(composite.Uniform("uSaturation"), s.saturation);
+    glUniform1f(composite.Uniform("uVignette"), std::clamp(s.vignette, 0.0f, 1.0f));
+    glUniform1f(composite.Uniform("uBloomIntensity"), std::max(0.0f, s.bloomIntensity));
+    if (fxaa)
+        glUniform2f(composite.Uniform("uTexel"), 1.0f / static_cast<float>(std::max(1, sceneWidth)),
+                    1.0f / static_cast<float>(std::max(1, sceneHeight)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom);
     glActiveTexture(GL_TEXTURE0);

@@ -1,15 +1,19 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -22,7 +26,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorldText.h"
-#include "engine/render/gl/GlFrustum.h"
 #include "engine/render/gl/GlPngWriter.h"
 #include "engine/render/gl/GlShaderSources.h"
 
@@ -74,6 +77,23 @@ std::shared_ptr<const Texture> MakeParticleTexture() {
     return std::make_shared<Texture>(n, n, std::move(px));
 }
 
+// Times the passes of one frame into FrameStats::ms.
+class PassClock {
+public:
+    explicit PassClock(bool finish) : finish_(finish), last_(std::chrono::steady_clock::now()) {}
+    // The time since the last lap (or the start) added to `into`.
+    void Lap(double& into) {
+        if (finish_) glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    bool finish_;
+    std::chrono::steady_clock::time_point last_;
+};
+
 }  // namespace
 
 struct GlRenderBackend::Environment {
@@ -93,7 +113,7 @@ struct GlRenderBackend::Environment {
     Vec3 ambientSky{0};
     Vec3 ambientGround{0};
     bool shadows = false;
-    bool softShadows = true;
+    GlRenderBackend::ShadowFilter shadowFilter = GlRenderBackend::ShadowFilter::None;
     int pointCount = 0;
     glm::vec4 pointPosition[MAX_POINT_LIGHTS];
     Vec3 pointColor[MAX_POINT_LIGHTS];
@@ -104,6 +124,12 @@ struct GlRenderBackend::Environment {
 GlRenderBackend::GlRenderBackend(bool present) : present_(present), env_(std::make_unique<Environment>()) {
     bool ok = lit_.Build("mesh.lit", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
                          "#define LIT\n");
+    ok = litHard_.Build("mesh.lit.shadows", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
+                        "#define LIT\n#define SHADOWS\n") &&
+         ok;
+    ok = litSoft_.Build("mesh.lit.soft", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(),
+                        "#define LIT\n#define SHADOWS\n#define SOFT_SHADOWS\n") &&
+         ok;
     ok = unlit_.Build("mesh.unlit", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment()) && ok;
     ok = depth_.Build("shadow.depth", GlShaderSources::DepthVertex(), GlShaderSources::DepthFragment()) && ok;
     ok =
@@ -114,6 +140,8 @@ GlRenderBackend::GlRenderBackend(bool present) : present_(present), env_(std::ma
     ok = post_.Init() && ok;
     ok = overlay_.Init() && ok;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    software_ = renderer && IsSoftwareRenderer(reinterpret_cast<const char*>(renderer));
 
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -154,7 +182,7 @@ GlRenderBackend::GlRenderBackend(bool present) : present_(present), env_(std::ma
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    for (GlProgram* p : {&lit_, &unlit_}) {
+    for (GlProgram* p : {&lit_, &litHard_, &litSoft_, &unlit_}) {
         p->Use();
         glUniform1i(p->Uniform("uAlbedo"), 0);
         glUniform1i(p->Uniform("uShadowMap"), 1);
@@ -191,21 +219,79 @@ Color GlRenderBackend::SkyHorizon(const Color& background) {
     return {h.x, h.y, h.z, 1};
 }
 
+bool GlRenderBackend::IsSoftwareRenderer(const std::string& glRenderer) {
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+GlRenderBackend::AntiAliasing GlRenderBackend::ChooseAntiAliasing(const QualityLevel& q, bool software,
+                                                                  int maxSamples) {
+    AntiAliasing aa;
+    const int samples = std::min(q.antiAliasing, maxSamples);
+    if (q.antiAliasing >= 2 && software) {
+        aa.fxaa = true;
+    } else if (samples >= 2) {
+        aa.samples = samples;
+    }
+    aa.fxaa = aa.fxaa || q.fxaa;
+    return aa;
+}
+
+GlRenderBackend::ShadowFilter GlRenderBackend::ChooseShadowFilter(const QualityLevel& q, bool shadowsDrawn) {
+    if (!shadowsDrawn) return ShadowFilter::None;
+    return q.softShadows ? ShadowFilter::Soft : ShadowFilter::Hard;
+}
+
+const GlProgram& GlRenderBackend::LitProgram(ShadowFilter filter) const {
+    switch (filter) {
+        case ShadowFilter::Hard:
+            return litHard_;
+        case ShadowFilter::Soft:
+            return litSoft_;
+        case ShadowFilter::None:
+            break;
+    }
+    return lit_;
+}
+
 void GlRenderBackend::SetupTargets(const RenderView& view) {
     const QualityLevel& q = view.quality;
-    int samples = std::min(q.antiAliasing, maxSamples_);
-    if (samples < 2) samples = 0;
+    aa_ = ChooseAntiAliasing(q, software_, maxSamples_);
+    const int width = std::max(1, view.width), height = std::max(1, view.height);
+    const int screenWidth = std::max(1, view.screenWidth), screenHeight = std::max(1, view.screenHeight);
+    const bool grade = view.postProcessing && !GlPostProcess::IsNeutral(view.post);
+    const bool fullScale = width == screenWidth && height == screenHeight;
+    // Nothing to do between the scene and the screen: draw it there, and copy nothing.
+    direct_ = !grade && !aa_.fxaa && aa_.samples == 0 && fullScale;
+    GlFramebuffer::Desc out;
+    out.width = screenWidth;
+    out.height = screenHeight;
+    out.colorFormat = GL_RGBA8;
+    out.depth = direct_;
+    output_.Ensure(out);
+    if (view.shadows) shadowMap_.Ensure(q.shadowResolution);
+    if (direct_) {
+        scene_.Destroy();
+        resolve_.Destroy();
+        return;
+    }
     GlFramebuffer::Desc desc;
-    desc.width = std::max(1, view.width);
-    desc.height = std::max(1, view.height);
-    desc.samples = samples;
-    // Headroom above 1 for the glow, at half the memory traffic of four half floats.
-    desc.colorFormat = GL_R11F_G11F_B10F;
+    desc.width = width;
+    desc.height = height;
+    desc.samples = aa_.samples;
+    // Headroom above 1 for the glow, at half the memory traffic of four half floats; a scene
+    // that is only scaled or smoothed on its way out keeps the output's bytes.
+    desc.colorFormat = grade ? GL_R11F_G11F_B10F : GL_RGBA8;
     desc.depth = true;
-    if (!scene_.Ensure(desc) && samples > 0) {
+    if (!scene_.Ensure(desc) && aa_.samples > 0) {
         desc.samples = 0;  // a driver without multisampled float targets still draws
         scene_.Ensure(desc);
     }
+    aa_.samples = scene_.Samples();
     if (scene_.Samples() > 0) {
         GlFramebuffer::Desc r = desc;
         r.samples = 0;
@@ -213,18 +299,6 @@ void GlRenderBackend::SetupTargets(const RenderView& view) {
         resolve_.Ensure(r);
     } else {
         resolve_.Destroy();
-    }
-    GlFramebuffer::Desc out;
-    out.width = std::max(1, view.screenWidth);
-    out.height = std::max(1, view.screenHeight);
-    out.colorFormat = GL_RGBA8;
-    out.depth = false;
-    output_.Ensure(out);
-    if (view.shadows) shadowMap_.Ensure(q.shadowResolution);
-    if (QualitySettings::Version() != qualityVersion_) {
-        // Multisampling and the shadow map size were applied just above.
-        qualityVersion_ = QualitySettings::Version();
-        if (QualitySettings::ExpensiveChangesPending()) QualitySettings::ClearExpensiveChangesPending();
     }
 }
 
@@ -235,11 +309,14 @@ void GlRenderBackend::BeginFrame(const RenderView& view) {
     ++frame_;
     if (!ok_) return;
     SetupTargets(view);
-    stats_.width = scene_.Width();
-    stats_.height = scene_.Height();
+    const GlFramebuffer& target = direct_ ? output_ : scene_;
+    stats_.width = target.Width();
+    stats_.height = target.Height();
     stats_.outputWidth = output_.Width();
     stats_.outputHeight = output_.Height();
-    stats_.samples = scene_.Samples();
+    stats_.samples = aa_.samples;
+    stats_.fxaa = aa_.fxaa;
+    stats_.direct = direct_;
     stats_.postProcessing = view.postProcessing;
     if (frame_ % EVICT_EVERY == 0) {
         meshes_.Evict(frame_, EVICT_AFTER);
@@ -257,6 +334,7 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    PassClock clock(passTiming_);
     Environment& e = *env_;
     e.viewProj = view.projection * view.view;
     e.inverseViewProj = glm::inverse(e.viewProj);
@@ -264,7 +342,8 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     const Transform& camT = view.camera->GetTransform();
     e.camRight = camT.Rotation() * Vec3(1, 0, 0);
     e.camUp = camT.Rotation() * Vec3(0, 1, 0);
-    e.viewport = Vec2(static_cast<float>(scene_.Width()), static_cast<float>(scene_.Height()));
+    const GlFramebuffer& target = direct_ ? output_ : scene_;
+    e.viewport = Vec2(static_cast<float>(target.Width()), static_cast<float>(target.Height()));
 
     // Sky, fog and ambient follow the camera's background colour, so one designer colour
     // sets the mood of the whole picture.
@@ -280,22 +359,29 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
         e.sunColor = Rgb(view.sun->color) * (view.sun->intensity * 0.7f);
     }
     e.shadows = view.shadows && view.sun;
-    e.softShadows = view.quality.softShadows;
+    e.shadowFilter = ChooseShadowFilter(view.quality, e.shadows);
+    stats_.shadowFilter = e.shadowFilter;
     stats_.shadows = e.shadows;
     stats_.shadowResolution = e.shadows ? shadowMap_.Resolution() : 0;
-    if (e.shadows) shadowMap_.Fit(*view.camera, e.sunForward);
     const float refHeight = std::max(1.0f, ProjectSettings::Get().canvasReference.y);
-    e.outlineScale = static_cast<float>(scene_.Height()) / refHeight;
+    e.outlineScale = static_cast<float>(target.Height()) / refHeight;
 
     Gather(view);
+    clock.Lap(stats_.ms.gather);
 
     if (e.shadows) DrawShadows();
+    clock.Lap(stats_.ms.shadows);
 
-    scene_.Bind();
+    target.Bind();
     glDepthMask(GL_TRUE);
     glClearColor(bg.x, bg.y, bg.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky();
+    // Drawn last, the sky fills every pixel the meshes leave: no colour to clear first.
+    glClear(options_.skyLast ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clock.Lap(stats_.ms.opaque);
+    if (!options_.skyLast) {
+        DrawSky(false);
+        clock.Lap(stats_.ms.sky);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -305,12 +391,37 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
     UploadInstances(instanceBuffer_, batcher_.Instances());
     DrawMeshBatches(batcher_.OpaqueBatches(), false);
     DrawOutlines();
+    clock.Lap(stats_.ms.opaque);
+    if (options_.skyLast) {
+        DrawSky(true);
+        clock.Lap(stats_.ms.sky);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+    }
     DrawMeshBatches(batcher_.TransparentBatches(), true);
     DrawWorldGeometry();
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    clock.Lap(stats_.ms.transparent);
 
+    if (direct_) {
+        clock.Lap(stats_.ms.post);
+        return;
+    }
     GLuint sceneTexture = scene_.ColorTexture();
+    const bool grade = view.postProcessing && !GlPostProcess::IsNeutral(view.post);
+    const bool sameSize = scene_.Width() == output_.Width() && scene_.Height() == output_.Height();
+    if (scene_.Samples() > 0 && !grade && !aa_.fxaa && sameSize) {
+        // Only multisampled: resolved straight into the output (same bytes, same size).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.Fbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_.Fbo());
+        glBlitFramebuffer(0, 0, scene_.Width(), scene_.Height(), 0, 0, output_.Width(), output_.Height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        clock.Lap(stats_.ms.post);
+        return;
+    }
     if (scene_.Samples() > 0 && resolve_.Valid()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.Fbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.Fbo());
@@ -318,8 +429,9 @@ void GlRenderBackend::DrawScene(const RenderView& view) {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         sceneTexture = resolve_.ColorTexture();
     }
-    stats_.drawCalls +=
-        post_.Apply(sceneTexture, scene_.Width(), scene_.Height(), view.postProcessing, view.post, output_);
+    stats_.drawCalls += post_.Apply(sceneTexture, scene_.Width(), scene_.Height(), view.postProcessing,
+                                    view.post, aa_.fxaa, output_);
+    clock.Lap(stats_.ms.post);
 }
 
 void GlRenderBackend::Gather(const RenderView& view) {
@@ -329,7 +441,12 @@ void GlRenderBackend::Gather(const RenderView& view) {
     outlineBatcher_.Clear();
     geometry_.Clear();
     const RenderWorld& world = view.world ? *view.world : RenderWorld::Get();
-    const GlFrustum frustum = GlFrustum::FromMatrix(e.viewProj);
+    const Frustum frustum = Frustum::FromMatrix(e.viewProj);
+    casters_.clear();
+    // The lowest and highest points that receive the sun's shadow in view: no caster's shadow
+    // goes lower, and the shadow map need cover no more.
+    float floor = std::numeric_limits<float>::infinity();
+    float top = -std::numeric_limits<float>::infinity();
 
     struct Sorted {
         float depth;
@@ -339,7 +456,25 @@ void GlRenderBackend::Gather(const RenderView& view) {
     std::vector<const LineRenderer*> lines;
     std::vector<const WorldText*> texts;
 
-    for (const Renderer* r : world.Renderers()) {
+    // What may be drawn: the loose renderers and the still ones filed in cells that meet the
+    // view, walked in creation order as a walk of every renderer would, so the batches and the
+    // picture are the same. (Casters filed in cells out of view come after the shadow map is
+    // fitted.)
+    candidates_.clear();
+    const auto& loose = world.Loose();
+    if (!options_.spatialIndex) {
+        candidates_.assign(world.Renderers().begin(), world.Renderers().end());
+    } else {
+        candidates_.assign(loose.begin(), loose.end());
+        const size_t before = candidates_.size();
+        world.QueryStill([&](const Bounds& cell) { return frustum.Intersects(cell); }, candidates_);
+        if (candidates_.size() > before)
+            std::sort(candidates_.begin(), candidates_.end(),
+                      [](const Renderer* a, const Renderer* b) { return a->Serial() < b->Serial(); });
+    }
+    stats_.walked = static_cast<int>(candidates_.size());
+
+    for (const Renderer* r : candidates_) {
         switch (r->RendererKind()) {
             case Renderer::Kind::Mesh: {
                 const auto* mr = static_cast<const MeshRenderer*>(r);
@@ -349,15 +484,15 @@ void GlRenderBackend::Gather(const RenderView& view) {
                 const bool visible = frustum.Intersects(b);
                 const Material* m = r->SharedMaterial();
                 const bool transparent = m && m->IsTransparent();
-                if (e.shadows && r->castShadows && !transparent && shadowMap_.MayCast(b)) {
-                    GlInstance inst;
-                    inst.model = r->GetTransform().LocalToWorldMatrix();
-                    shadowBatcher_.AddOpaque(mesh, nullptr, 0, inst);
-                    ++stats_.shadowCasters;
-                }
+                if (e.shadows && r->castShadows && !transparent)
+                    casters_.push_back({options_.shadowMeshes ? mr->ShadowCasterMesh() : mesh, r, b});
                 if (!visible) {
                     ++stats_.culledMeshes;
                     break;
+                }
+                if (r->receiveShadows) {
+                    floor = std::min(floor, b.center.y - b.extents.y);
+                    top = std::max(top, b.center.y + b.extents.y);
                 }
                 AddMeshInstance(*mr, b);
                 ++stats_.meshInstances;
@@ -385,6 +520,53 @@ void GlRenderBackend::Gather(const RenderView& view) {
         }
     }
     batcher_.Finish();
+
+    if (e.shadows) {
+        if (options_.fitShadowsToView)
+            shadowMap_.FitReceivers(*view.camera, e.sunForward, floor, top);
+        else
+            shadowMap_.Fit(*view.camera, e.sunForward);
+    }
+    // Casters whose shadow cannot fall on anything in view are left out of the map: their box,
+    // grown by what the shadow lookups reach around a point (filter taps, normal offset), swept
+    // along the light down to the lowest receiver, misses the view.
+    const float margin = shadowMap_.TexelWorldSize() * 4.0f;
+    stats_.shadowTexel = e.shadows ? shadowMap_.TexelWorldSize() : 0.0f;
+    auto shades = [&](const Bounds& b) {
+        if (!shadowMap_.MayCast(b)) return false;
+        if (!options_.cullCasters) return true;
+        // Nothing at or below the lowest receiver can shade one: the sun's ray from a receiver
+        // only climbs, and a surface does not shade its own level (the depth bias).
+        if (b.center.y + b.extents.y <= floor) return false;
+        Bounds grown = b;
+        grown.extents += Vec3(margin);
+        return frustum.ShadowMayReach(grown, e.sunForward, floor - margin);
+    };
+    if (e.shadows && options_.spatialIndex) {
+        // Still casters filed in cells out of view whose shadow may reach it.
+        const size_t before = candidates_.size();
+        world.QueryStill([&](const Bounds& cell) { return !frustum.Intersects(cell) && shades(cell); },
+                         candidates_);
+        for (size_t i = before; i < candidates_.size(); ++i) {
+            const Renderer* r = candidates_[i];
+            if (r->RendererKind() != Renderer::Kind::Mesh || !r->castShadows) continue;
+            const auto* mr = static_cast<const MeshRenderer*>(r);
+            const Material* m = r->SharedMaterial();
+            if (!mr->SharedMesh() || (m && m->IsTransparent())) continue;
+            casters_.push_back(
+                {options_.shadowMeshes ? mr->ShadowCasterMesh() : mr->SharedMesh(), r, mr->Bounds()});
+        }
+        stats_.walked = static_cast<int>(candidates_.size());
+    }
+    stats_.shadowCandidates = static_cast<int>(casters_.size());
+    for (const Caster& c : casters_) {
+        if (!shades(c.bounds)) continue;
+        GlInstance inst;
+        inst.model = c.renderer->GetTransform().LocalToWorldMatrix();
+        shadowBatcher_.AddOpaque(c.mesh, nullptr, 0, inst);
+        ++stats_.shadowCasters;
+        stats_.shadowTriangles += static_cast<int64_t>(c.mesh->TriangleCount());
+    }
     shadowBatcher_.Finish();
 
     // Outlines: every mesh renderer under an outlined or highlighted object.
@@ -529,6 +711,7 @@ std::shared_ptr<const Texture> GlRenderBackend::RenderPicture(const PictureView&
     e.fogRange = Vec2(1e8f, 2e8f);
     e.fogMax = 0;
     e.shadows = false;
+    e.shadowFilter = ShadowFilter::None;
     e.pointCount = 0;
     e.viewport = Vec2(static_cast<float>(w), static_cast<float>(h));
 
@@ -649,9 +832,15 @@ void GlRenderBackend::SetCommonUniforms(const GlProgram& p) const {
     glUniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(e.sunColor));
 }
 
-void GlRenderBackend::DrawSky() {
+void GlRenderBackend::DrawSky(bool afterOpaque) {
     const Environment& e = *env_;
-    glDisable(GL_DEPTH_TEST);
+    if (afterOpaque) {
+        // Its triangle lies on the far plane: it passes only where the depth is still clear.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -663,6 +852,7 @@ void GlRenderBackend::DrawSky() {
     glBindVertexArray(0);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 GLuint GlRenderBackend::MaterialTexture(const Material* material) {
@@ -687,30 +877,31 @@ void GlRenderBackend::DrawMeshBatches(const std::vector<GlInstanceBatcher::Batch
     glBindTexture(GL_TEXTURE_2D, shadowMap_.Target().DepthTexture());
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, worldSampler_);
-    for (GlProgram* p : {&lit_, &unlit_}) {
+    const GlProgram& lit = LitProgram(e.shadowFilter);
+    for (const GlProgram* p : {&lit, static_cast<const GlProgram*>(&unlit_)}) {
         p->Use();
         SetCommonUniforms(*p);
     }
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(shadowMap_.ViewProjection()));
-    glUniform1f(lit_.Uniform("uNormalBias"), e.shadows ? shadowMap_.TexelWorldSize() * 1.5f : 0.0f);
-    glUniform1i(lit_.Uniform("uShadows"), e.shadows ? 1 : 0);
-    glUniform1i(lit_.Uniform("uSoftShadows"), e.softShadows ? 1 : 0);
-    const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.Resolution()));
-    glUniform2f(lit_.Uniform("uShadowTexel"), texel, texel);
-    glUniform3fv(lit_.Uniform("uAmbientSky"), 1, glm::value_ptr(e.ambientSky));
-    glUniform3fv(lit_.Uniform("uAmbientGround"), 1, glm::value_ptr(e.ambientGround));
-    glUniform1i(lit_.Uniform("uPointCount"), e.pointCount);
-    if (e.pointCount > 0) {
-        glUniform4fv(lit_.Uniform("uPointPosition"), e.pointCount, glm::value_ptr(e.pointPosition[0]));
-        glUniform3fv(lit_.Uniform("uPointColor"), e.pointCount, glm::value_ptr(e.pointColor[0]));
+    lit.Use();
+    if (e.shadowFilter != ShadowFilter::None) {
+        glUniformMatrix4fv(lit.Uniform("uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(shadowMap_.ViewProjection()));
+        glUniform1f(lit.Uniform("uNormalBias"), shadowMap_.TexelWorldSize() * 1.5f);
+        const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.Resolution()));
+        glUniform2f(lit.Uniform("uShadowTexel"), texel, texel);
     }
-    const GlProgram* current = &lit_;
+    glUniform3fv(lit.Uniform("uAmbientSky"), 1, glm::value_ptr(e.ambientSky));
+    glUniform3fv(lit.Uniform("uAmbientGround"), 1, glm::value_ptr(e.ambientGround));
+    glUniform1i(lit.Uniform("uPointCount"), e.pointCount);
+    if (e.pointCount > 0) {
+        glUniform4fv(lit.Uniform("uPointPosition"), e.pointCount, glm::value_ptr(e.pointPosition[0]));
+        glUniform3fv(lit.Uniform("uPointColor"), e.pointCount, glm::value_ptr(e.pointColor[0]));
+    }
+    const GlProgram* current = &lit;
     for (const GlInstanceBatcher::Batch& b : batches) {
         const GlMeshCache::Entry* m = meshes_.Get(*b.mesh, frame_);
         if (!m) continue;
-        const GlProgram* p = (b.material && b.material->shader == Material::Shader::Unlit) ? &unlit_ : &lit_;
+        const GlProgram* p = (b.material && b.material->shader == Material::Shader::Unlit) ? &unlit_ : &lit;
         if (p != current) {
             p->Use();
             current = p;

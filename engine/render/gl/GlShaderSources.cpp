@@ -7,50 +7,52 @@ namespace engine {
 namespace {
 
 // The sky's colours, shared by the sky pass and the fog so distant things melt into it.
-#define SKY_COMMON                                                                  \
-    "uniform vec3 uSkyTop;\n"                                                       \
-    "uniform vec3 uSkyHorizon;\n"                                                   \
-    "uniform vec3 uSkyGround;\n"                                                    \
-    "uniform vec3 uEye;\n"                                                          \
-    "uniform vec2 uFogRange;\n"                                                     \
-    "uniform float uFogMax;\n"                                                      \
-    "vec3 SkyColor(vec3 dir) {\n"                                                   \
-    "    float y = dir.y;\n"                                                        \
+#define SKY_COMMON                                                                        \
+    "uniform vec3 uSkyTop;\n"                                                             \
+    "uniform vec3 uSkyHorizon;\n"                                                         \
+    "uniform vec3 uSkyGround;\n"                                                          \
+    "uniform vec3 uEye;\n"                                                                \
+    "uniform vec2 uFogRange;\n"                                                           \
+    "uniform float uFogMax;\n"                                                            \
+    "vec3 SkyColor(vec3 dir) {\n"                                                         \
+    "    float y = dir.y;\n"                                                              \
     "    if (y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6));\n" \
-    "    return mix(uSkyHorizon, uSkyGround, clamp(-y * 3.0, 0.0, 1.0));\n"        \
-    "}\n"                                                                           \
-    "float FogAmount(vec3 world) {\n"                                               \
-    "    return smoothstep(uFogRange.x, uFogRange.y, length(world - uEye)) * uFogMax;\n" \
+    "    return mix(uSkyHorizon, uSkyGround, clamp(-y * 3.0, 0.0, 1.0));\n"               \
+    "}\n"                                                                                 \
+    "float FogAmount(vec3 world) {\n"                                                     \
+    "    return smoothstep(uFogRange.x, uFogRange.y, length(world - uEye)) * uFogMax;\n"  \
     "}\n"
 
 // The vertex and per-instance inputs every batched mesh pass reads (GlInstanceBatcher's layout).
-#define INSTANCE_INPUTS                                                             \
-    "layout(location = 0) in vec3 aPosition;\n"                                    \
-    "layout(location = 1) in vec3 aNormal;\n"                                      \
-    "layout(location = 2) in vec2 aUv;\n"                                          \
-    "layout(location = 3) in vec4 iModel0;\n"                                      \
-    "layout(location = 4) in vec4 iModel1;\n"                                      \
-    "layout(location = 5) in vec4 iModel2;\n"                                      \
-    "layout(location = 6) in vec4 iModel3;\n"                                      \
-    "layout(location = 7) in vec4 iColor;\n"                                       \
+#define INSTANCE_INPUTS                                                                      \
+    "layout(location = 0) in vec3 aPosition;\n"                                              \
+    "layout(location = 1) in vec3 aNormal;\n"                                                \
+    "layout(location = 2) in vec2 aUv;\n"                                                    \
+    "layout(location = 3) in vec4 iModel0;\n"                                                \
+    "layout(location = 4) in vec4 iModel1;\n"                                                \
+    "layout(location = 5) in vec4 iModel2;\n"                                                \
+    "layout(location = 6) in vec4 iModel3;\n"                                                \
+    "layout(location = 7) in vec4 iColor;\n"                                                 \
     "// x: texture offset along v (\"_Offset\"), y: 1 when the renderer receives shadows,\n" \
-    "// z: outline width in pixels of the target.\n"                              \
-    "layout(location = 8) in vec4 iParams;\n"                                      \
-    "layout(location = 9) in vec4 aColor;\n"                                       \
+    "// z: outline width in pixels of the target.\n"                                         \
+    "layout(location = 8) in vec4 iParams;\n"                                                \
+    "layout(location = 9) in vec4 aColor;\n"                                                 \
     "mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }\n"
 
 const char* const kMeshVertex = R"(
 
 uniform mat4 uViewProj;
+#ifdef SHADOWS
 uniform mat4 uLightViewProj;
 uniform float uNormalBias;
+out vec4 vLight;
+out float vReceive;
+#endif
 
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLight;
-out float vReceive;
 
 void main() {
     mat4 model = InstanceModel();
@@ -66,8 +68,10 @@ void main() {
     // Mesh uvs count v upwards; textures are stored top row first.
     vUv = vec2(aUv.x, 1.0 - (aUv.y + iParams.x));
     vColor = iColor * aColor;
+#ifdef SHADOWS
     vReceive = iParams.y;
     vLight = uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -77,15 +81,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLight;
-in float vReceive;
 
 uniform sampler2D uAlbedo;
 #ifdef LIT
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform int uSoftShadows;
-uniform vec2 uShadowTexel;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -94,23 +92,40 @@ uniform int uPointCount;
 uniform vec4 uPointPosition[4];
 uniform vec3 uPointColor[4];
 
+// Each variant is its own program (SHADOWS, SOFT_SHADOWS): a software rasteriser runs both
+// sides of a branch, so code for shadows that are off would still cost every pixel.
+#ifdef SHADOWS
+in vec4 vLight;
+in float vReceive;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+
 float SunShadow() {
-    if (uShadows == 0 || vReceive < 0.5) return 1.0;
+    if (vReceive < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    if (uSoftShadows == 0) {
-        // One lookup, already filtered over its 2 x 2 texels by the sampler.
-        sum = 9.0 * texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
-    } else {
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x)
-                sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - 0.0015));
-    }
+    float z = p.z - 0.0015;
+#ifdef SOFT_SHADOWS
+    // Four lookups on a rotated grid, each filtered over its 2 x 2 texels by the sampler: seen
+    // across an edge in any direction their footprints overlap, so the penumbra is one smooth
+    // ramp some three texels wide.
+    vec2 t = uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.375, -1.125) * t, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(1.125, -0.375) * t, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(0.375, 1.125) * t, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-1.125, 0.375) * t, z));
+    lit *= 0.25;
+#else
+    // One lookup, already filtered over its 2 x 2 texels by the sampler.
+    float lit = texture(uShadowMap, vec3(p.xy, z));
+#endif
     float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
     // Fade out towards the map's border so its end is not a hard line.
-    return mix(1.0, sum / 9.0, smoothstep(0.0, 0.06, edge));
+    return mix(1.0, lit, smoothstep(0.0, 0.06, edge));
 }
+#else
+float SunShadow() { return 1.0; }
+#endif
 #endif
 
 out vec4 oColor;
@@ -280,8 +295,42 @@ uniform float uSaturation;
 uniform float uVignette;
 uniform float uBloomIntensity;
 out vec4 oColor;
+
+#ifdef FXAA
+// Fast approximate anti-aliasing (after Timothy Lottes): where the brightness of the four
+// diagonal neighbours says there is an edge, blend along it with two or four reads. Nine reads
+// a pixel, instead of drawing every sample of a multisampled target.
+uniform vec2 uTexel;  // one texel of the scene
+float Luma(vec3 c) { return dot(clamp(c, 0.0, 1.0), vec3(0.299, 0.587, 0.114)); }
+vec3 Antialiased(vec2 uv) {
+    vec3 m = texture(uScene, uv).rgb;
+    float lm = Luma(m);
+    float nw = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float ne = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
+    float sw = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float se = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    // Flat areas keep their pixel (and their cost: one read and four for the test).
+    if (hi - lo < max(0.0312, hi * 0.125)) return m;
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.25 * 0.125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+#endif
+
 void main() {
+#ifdef FXAA
+    vec3 c = Antialiased(vUv);
+#else
     vec3 c = texture(uScene, vUv).rgb;
+#endif
     if (uGrade == 1) {
         c *= uExposure;
         c += texture(uBloom, vUv).rgb * uBloomIntensity;
@@ -346,26 +395,44 @@ const char* GlShaderSources::DepthVertex() {
     static const std::string s = std::string(INSTANCE_INPUTS) + kDepthVertex;
     return s.c_str();
 }
-const char* GlShaderSources::DepthFragment() { return kDepthFragment; }
+const char* GlShaderSources::DepthFragment() {
+    return kDepthFragment;
+}
 const char* GlShaderSources::OutlineVertex() {
     static const std::string s = std::string(INSTANCE_INPUTS) + kOutlineVertex;
     return s.c_str();
 }
-const char* GlShaderSources::OutlineFragment() { return kOutlineFragment; }
-const char* GlShaderSources::DynamicVertex() { return kDynamicVertex; }
+const char* GlShaderSources::OutlineFragment() {
+    return kOutlineFragment;
+}
+const char* GlShaderSources::DynamicVertex() {
+    return kDynamicVertex;
+}
 const char* GlShaderSources::DynamicFragment() {
     static const std::string s = std::string(SKY_COMMON) + kDynamicFragmentBody;
     return s.c_str();
 }
-const char* GlShaderSources::FullscreenVertex() { return kFullscreenVertex; }
+const char* GlShaderSources::FullscreenVertex() {
+    return kFullscreenVertex;
+}
 const char* GlShaderSources::SkyFragment() {
     static const std::string s = std::string(SKY_COMMON) + kSkyFragmentBody;
     return s.c_str();
 }
-const char* GlShaderSources::BrightFragment() { return kBrightFragment; }
-const char* GlShaderSources::BlurFragment() { return kBlurFragment; }
-const char* GlShaderSources::CompositeFragment() { return kCompositeFragment; }
-const char* GlShaderSources::OverlayVertex() { return kOverlayVertex; }
-const char* GlShaderSources::OverlayFragment() { return kOverlayFragment; }
+const char* GlShaderSources::BrightFragment() {
+    return kBrightFragment;
+}
+const char* GlShaderSources::BlurFragment() {
+    return kBlurFragment;
+}
+const char* GlShaderSources::CompositeFragment() {
+    return kCompositeFragment;
+}
+const char* GlShaderSources::OverlayVertex() {
+    return kOverlayVertex;
+}
+const char* GlShaderSources::OverlayFragment() {
+    return kOverlayFragment;
+}
 
 }  // namespace engine

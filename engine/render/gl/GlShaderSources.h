@@ -9,8 +9,9 @@ namespace engine {
 // look is bright and flat, and a pure red material stays pure red on screen.
 struct GlShaderSources {
     // Meshes: per-vertex position/normal/uv, per-instance model matrix, colour and params.
-    // #define LIT for the sun, point lights, shadows and hemispheric ambient; without it,
-    // unlit (colour x texture). Both fog towards the sky's horizon colour.
+    // #define LIT for the sun, point lights and hemispheric ambient, with SHADOWS for the sun's
+    // shadow map (one filtered lookup, or four with SOFT_SHADOWS); without LIT, unlit (colour x
+    // texture). Both fog towards the sky's horizon colour.
     static const char* MeshVertex();
     static const char* MeshFragment();
     // Shadow map: depth only.
@@ -27,6 +28,7 @@ struct GlShaderSources {
     static const char* SkyFragment();
     static const char* BrightFragment();
     static const char* BlurFragment();
+    // The scene to the output: #define FXAA to smooth its edges on the way.
     static const char* CompositeFragment();
     // 2D screen-pixel triangles of the UI.
     static const char* OverlayVertex();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -36,6 +37,52 @@ void GlShadowMap::Fit(const Camera& camera, const Vec3& direction) {
                 radius = std::max(radius, glm::length(corner - centerLocal));
             }
     FitSphere(t.Position() + t.Rotation() * centerLocal, radius, direction);
+}
+
+void GlShadowMap::FitReceivers(const Camera& camera, const Vec3& direction, float low, float high) {
+    const Transform& t = camera.GetTransform();
+    const float nearZ = std::max(0.01f, camera.nearClip);
+    const float farZ = std::clamp(camera.farClip, nearZ + 0.1f, DISTANCE);
+    const float tanHalf = std::tan(camera.fieldOfView * Mathf::DEG2RAD * 0.5f);
+    const float aspect = camera.Aspect();
+    // The view out to DISTANCE: corners 0-3 on the near plane, 4-7 on the far one.
+    Vec3 corner[8];
+    int k = 0;
+    for (float z : {nearZ, farZ})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f})
+                corner[k++] =
+                    t.Position() + t.Rotation() * Vec3(sx * tanHalf * aspect * z, sy * tanHalf * z, z);
+    static constexpr int EDGES[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    // Its part between the two heights: the corners inside, and where edges cross them.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    int points = 0;
+    auto take = [&](const Vec3& p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        ++points;
+    };
+    if (low <= high) {
+        for (const Vec3& c : corner)
+            if (c.y >= low && c.y <= high) take(c);
+        for (const auto& e : EDGES) {
+            const Vec3 &a = corner[e[0]], &b = corner[e[1]];
+            for (float h : {low, high})
+                if ((a.y - h) * (b.y - h) < 0) take(a + (b - a) * ((h - a.y) / (b.y - a.y)));
+        }
+    }
+    if (points == 0) {
+        Fit(camera, direction);
+        return;
+    }
+    const Vec3 center = (lo + hi) * 0.5f;
+    // Room for the fade at the map's border (6 % of its side each way), in 2 m steps.
+    float radius = glm::length(hi - lo) * 0.5f / 0.88f;
+    radius = std::max(2.0f, std::ceil(radius * 0.5f) * 2.0f);
+    if (radius <= fitted_ && radius > fitted_ * 0.8f) radius = fitted_;
+    fitted_ = radius;
+    FitSphere(center, radius, direction);
 }
 
 void GlShadowMap::FitSphere(const Vec3& center, float radius, const Vec3& direction) {

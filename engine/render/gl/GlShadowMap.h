@@ -23,8 +23,14 @@ public:
     bool Ensure(int resolution);
     void Destroy() { target_.Destroy(); }
 
-    // Fits the light's box for a camera and a sun shining along `direction`.
+    // Fits the light's box for a camera and a sun shining along `direction`: around the
+    // camera's view out to DISTANCE.
     void Fit(const Camera& camera, const Vec3& direction);
+    // The same, around only the part of that view between the heights `low` and `high` (the
+    // lowest and highest points that receive shadows there): the follow view looks down, so
+    // this is a few tens of metres across and the texels are several times finer. The size
+    // moves in steps and only shrinks for a real change, so edges do not crawl.
+    void FitReceivers(const Camera& camera, const Vec3& direction, float low, float high);
     // Fits it around a sphere (tests, and scenes without a camera).
     void FitSphere(const Vec3& center, float radius, const Vec3& direction);
 
@@ -41,6 +47,7 @@ private:
     glm::mat4 view_{1};
     glm::mat4 viewProjection_{1};
     float radius_ = 1;
+    float fitted_ = 0;  // FitReceivers' last radius
     float depth_ = 1;
     float texelWorld_ = 0.01f;
 };

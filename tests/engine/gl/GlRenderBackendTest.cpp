@@ -266,7 +266,10 @@ TEST_F(GlRenderBackendTest, QualityLevelsSetRenderScaleAndMultisampling) {
         EXPECT_EQ(s.width, static_cast<int>(std::lround(WIDTH * q.renderScale)));
         EXPECT_EQ(s.outputWidth, WIDTH);
         EXPECT_EQ(s.outputHeight, HEIGHT);
-        EXPECT_EQ(s.samples > 0, q.antiAliasing >= 2);
+        // Multisampled where GL draws on a GPU; FXAA instead where it draws in software.
+        const bool software = backend_->SoftwareRasteriser();
+        EXPECT_EQ(s.samples > 0, q.antiAliasing >= 2 && !software);
+        EXPECT_EQ(s.fxaa, q.antiAliasing >= 2 && software);
         EXPECT_EQ(s.postProcessing, q.postProcessing);
     }
 }

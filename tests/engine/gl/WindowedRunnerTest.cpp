@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -8,6 +10,7 @@
 #include "engine/app/SdlInput.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -274,6 +277,43 @@ TEST(WindowedRunnerApp, ScreenshotOptionSavesTheFrameAndExits) {
     EXPECT_GT(shot->Width(), 0);
     EXPECT_GT(shot->Height(), shot->Width());
     ProjectSettings::Reset();
+}
+
+// The first quality level follows the renderer: software GL (the test display's llvmpipe)
+// starts at the project's "softwareDefault", a GPU at its "default"; --quality wins over both.
+TEST(WindowedRunnerApp, TheRendererChoosesTheFirstQualityLevel) {
+    if (!gltest::SharedWindow()) GTEST_SKIP() << "no display";
+    std::string base = ::testing::TempDir() + "/gl_quality_XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back('\0');
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    const std::string dir(buf.data());
+    for (int quality : {-1, 3}) {
+        SCOPED_TRACE(quality);
+        AppOptions o;
+        o.scene = "scenes/showcase";
+        o.screenshot = dir + "/shot.png";
+        o.report = dir + "/report.json";
+        o.frames = 2;
+        o.width = 180;
+        o.height = 320;
+        o.mute = true;
+        o.quiet = true;
+        o.saveDir = dir + "/save";
+        o.quality = quality;
+        EXPECT_EQ(App::Run(o), 0);
+        gltest::SharedWindow();
+        std::ifstream in(o.report);
+        const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(report.is_object());
+        const bool software = report.value("softwareRasteriser", false);
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        EXPECT_EQ(software, GlRenderBackend::IsSoftwareRenderer(renderer ? renderer : "")) << renderer;
+        const std::string expected = quality == 3 ? "Ultra" : software ? "Medium" : "High";
+        EXPECT_EQ(report.value("quality", std::string()), expected);
+        ProjectSettings::Reset();
+    }
+    RunReport::ClearContributors();
 }
 
 }  // namespace

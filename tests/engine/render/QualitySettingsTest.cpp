@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ProjectLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
@@ -153,4 +154,58 @@ TEST_F(QualityTest, EachRuntimeStartsFromTheProjectsDefault) {
     ProjectSettings::Get().defaultQuality = 1;
     Runtime rt;
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+}
+
+TEST_F(QualityTest, TheRendererPicksTheFirstLevelUnlessOneWasChosen) {
+    ProjectSettings::Get().defaultQuality = 2;
+    ProjectSettings::Get().softwareDefaultQuality = 1;
+    QualitySettings::Reload();
+    ASSERT_EQ(QualitySettings::GetQualityLevel(), 2);
+    EXPECT_FALSE(QualitySettings::LevelChosen());
+    // GL drawing in software starts at the level it keeps at speed...
+    EXPECT_TRUE(QualitySettings::UseRendererDefault(true));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    // ...a GPU at the project's default.
+    QualitySettings::Reload();
+    EXPECT_FALSE(QualitySettings::UseRendererDefault(false));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+    // A level chosen first (the player's saved one) wins over either.
+    QualitySettings::Reload();
+    QualitySettings::SetQualityLevel(3, false);
+    EXPECT_TRUE(QualitySettings::LevelChosen());
+    EXPECT_FALSE(QualitySettings::UseRendererDefault(true));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+    // And one chosen after replaces it.
+    QualitySettings::Reload();
+    QualitySettings::UseRendererDefault(true);
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    // Without a software level of its own, the project's default serves every renderer.
+    ProjectSettings::Get().softwareDefaultQuality = -1;
+    QualitySettings::Reload();
+    EXPECT_FALSE(QualitySettings::UseRendererDefault(true));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+}
+
+// The shipped levels: what each turns on, and which level each renderer starts at.
+TEST_F(QualityTest, TheShippedLevelsAndTheirFirstLevels) {
+    Runtime rt;
+    ASSERT_TRUE(ProjectLoader::Load());
+    QualitySettings::Reload();
+    ASSERT_EQ(QualitySettings::Names(), (std::vector<std::string>{"Low", "Medium", "High", "Ultra"}));
+    const QualityLevel &low = QualitySettings::Level(0), &medium = QualitySettings::Level(1),
+                       &high = QualitySettings::Level(2), &ultra = QualitySettings::Level(3);
+    EXPECT_FALSE(low.shadowsEnabled);
+    EXPECT_LT(low.renderScale, 1.0f);
+    EXPECT_TRUE(medium.shadowsEnabled);
+    EXPECT_FALSE(medium.softShadows);
+    EXPECT_EQ(medium.antiAliasing, 0);
+    EXPECT_FALSE(medium.postProcessing) << "Medium draws straight to the screen";
+    EXPECT_TRUE(high.softShadows);
+    EXPECT_GE(high.antiAliasing, 2);
+    EXPECT_TRUE(high.postProcessing);
+    EXPECT_GT(ultra.shadowResolution, high.shadowResolution);
+    EXPECT_GT(ultra.antiAliasing, high.antiAliasing);
+    EXPECT_EQ(ProjectSettings::Get().defaultQuality, 2) << "a GPU starts at High";
+    EXPECT_EQ(ProjectSettings::Get().softwareDefaultQuality, 1) << "software GL starts at Medium";
 }

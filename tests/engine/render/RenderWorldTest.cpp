@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
 #include <memory>
+#include <random>
 
 #include "engine/core/Destroy.h"
 #include "engine/core/Log.h"
@@ -8,9 +12,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
@@ -100,11 +106,149 @@ TEST(RenderWorld, EverythingLeavesWhenTheRuntimeEnds) {
     }
     const RenderWorld& w = RenderWorld::Get();
     EXPECT_TRUE(w.Renderers().empty());
+    EXPECT_TRUE(w.Loose().empty());
+    EXPECT_EQ(w.StillCount(), 0u);
     EXPECT_TRUE(w.Lights().empty());
     EXPECT_TRUE(w.Cameras().empty());
     EXPECT_TRUE(w.ParticleSystems().empty());
     EXPECT_TRUE(w.Outlines().empty());
     EXPECT_TRUE(w.Highlights().empty());
+}
+
+// The still part of the world is filed in a grid of cells; a view looks at the cells it
+// meets. Whatever the grid holds, a look-up through it finds what a walk of every renderer finds.
+namespace {
+
+void Refreshes(int n) {
+    for (int i = 0; i < n; ++i) RenderWorld::Get().Refresh();
+}
+
+// Renderers of `all` a test keeps: through the grid (loose ones, plus those of the cells that
+// pass the cell test, then each by the renderer test), or by walking every renderer.
+template <class CellTest, class Test>
+std::vector<Renderer*> ThroughTheGrid(CellTest&& cellTest, Test&& test) {
+    const RenderWorld& w = RenderWorld::Get();
+    std::vector<Renderer*> found(w.Loose().begin(), w.Loose().end());
+    w.QueryStill(cellTest, found);
+    std::erase_if(found, [&](Renderer* r) { return !test(*r); });
+    std::sort(found.begin(), found.end(), [](Renderer* a, Renderer* b) { return a->Serial() < b->Serial(); });
+    return found;
+}
+template <class Test>
+std::vector<Renderer*> ByWalking(Test&& test) {
+    std::vector<Renderer*> found;
+    for (Renderer* r : RenderWorld::Get().Renderers())
+        if (test(*r)) found.push_back(r);
+    return found;
+}
+
+}  // namespace
+
+TEST(RenderWorld, MeshesThatKeepStillAreFiledAndMovingOnesStayLoose) {
+    Runtime rt;
+    RenderWorld& w = RenderWorld::Get();
+    MeshRenderer* still = Cube("Still", Vec3(0));
+    MeshRenderer* busy = Cube("Busy", Vec3(40, 0, 0));
+    auto* line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+    EXPECT_FALSE(w.IsFiled(*still)) << "new: loose until it has kept still";
+    for (int i = 0; i < RenderWorld::STILL_FRAMES; ++i) {
+        busy->Owner().transform.SetPosition(Vec3(40, 0, static_cast<float>(i)));
+        w.Refresh();
+    }
+    EXPECT_TRUE(w.IsFiled(*still));
+    EXPECT_FALSE(w.IsFiled(*busy));
+    EXPECT_FALSE(w.IsFiled(*line)) << "only meshes are filed";
+    EXPECT_EQ(Names(w.Loose()), (std::vector<std::string>{"Busy", "Line"}));
+    EXPECT_EQ(w.Renderers().size(), 3u);
+    // Moved: loose by the next refresh, filed again once it keeps still.
+    still->Owner().transform.SetPosition(Vec3(0, 0, 100));
+    w.Refresh();
+    EXPECT_FALSE(w.IsFiled(*still));
+    Refreshes(RenderWorld::STILL_FRAMES);
+    EXPECT_TRUE(w.IsFiled(*still));
+    EXPECT_TRUE(w.IsFiled(*busy));
+    // A parent moving moves it too.
+    SceneObject* parent = SceneObject::Create("Parent");
+    still->Owner().transform.SetParent(&parent->transform);
+    Refreshes(RenderWorld::STILL_FRAMES);
+    ASSERT_TRUE(w.IsFiled(*still));
+    parent->transform.SetPosition(Vec3(5, 0, 0));
+    w.Refresh();
+    EXPECT_FALSE(w.IsFiled(*still));
+    // Switched off, destroyed: out of the grid.
+    busy->SetEnabled(false);
+    EXPECT_FALSE(w.IsFiled(*busy));
+    EXPECT_EQ(w.StillCount(), 0u);
+    Refreshes(RenderWorld::STILL_FRAMES);
+    EXPECT_EQ(w.StillCount(), 1u);
+    DestroyImmediate(&still->Owner());
+    EXPECT_EQ(w.StillCount(), 0u);
+}
+
+TEST(RenderWorld, LookUpsThroughTheGridFindWhatAWalkOfEveryRendererFinds) {
+    Runtime rt;
+    RenderWorld& w = RenderWorld::Get();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-300.0f, 300.0f), size(0.3f, 30.0f), unit(0.0f, 1.0f);
+    std::vector<MeshRenderer*> movers;
+    for (int i = 0; i < 1500; ++i) {
+        MeshRenderer* r = Cube("Cube", Vec3(pos(rng), size(rng) * 0.5f, pos(rng)));
+        r->Owner().transform.SetLocalScale(Vec3(size(rng), size(rng), size(rng)));
+        if (i % 10 == 0) movers.push_back(r);
+    }
+    auto step = [&] {
+        for (MeshRenderer* m : movers)
+            m->Owner().transform.Translate(Vec3(unit(rng) - 0.5f, 0, unit(rng) - 0.5f));
+        w.Refresh();
+    };
+    for (int i = 0; i < RenderWorld::STILL_FRAMES + 2; ++i) step();
+    EXPECT_GT(w.StillCount(), 1300u);
+    EXPECT_GT(w.CellCount(), 100u);
+    const Vec3 sun = glm::normalize(Vec3(-0.4f, -0.75f, 0.5f));
+    size_t looked = 0, walked = 0;
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        step();
+        // A follow view somewhere over the town, turned any way.
+        const Vec3 target(pos(rng) * 0.7f, 0, pos(rng) * 0.7f);
+        const float turn = unit(rng) * 6.2831853f;
+        const Vec3 eye = target + Vec3(std::sin(turn) * 12.0f, 14.0f, std::cos(turn) * 12.0f);
+        const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(55.0f), 16.0f / 9.0f, 0.3f, 150.0f) *
+                             glm::lookAtLH(eye, target, Vec3(0, 1, 0));
+        const Frustum f = Frustum::FromMatrix(vp);
+        auto inView = [&](const Renderer& r) { return f.Intersects(r.Bounds()); };
+        const auto viaGrid = ThroughTheGrid([&](const Bounds& cell) { return f.Intersects(cell); }, inView);
+        EXPECT_EQ(viaGrid, ByWalking(inView));
+        // Shadow casters: a box swept along the sun down to the lowest point of anything.
+        float lowest = w.StillFloor();
+        for (Renderer* r : w.Loose()) lowest = std::min(lowest, r->Bounds().Min().y);
+        auto shades = [&](const Renderer& r) { return f.ShadowMayReach(r.Bounds(), sun, lowest); };
+        EXPECT_EQ(
+            ThroughTheGrid([&](const Bounds& cell) { return f.ShadowMayReach(cell, sun, lowest); }, shades),
+            ByWalking(shades));
+        std::vector<Renderer*> candidates;
+        w.QueryStill([&](const Bounds& cell) { return f.Intersects(cell); }, candidates);
+        looked += candidates.size() + w.Loose().size();
+        walked += w.Renderers().size();
+    }
+    EXPECT_LT(looked * 4, walked) << "the grid looks at a fraction of the town";
+}
+
+TEST(RenderWorld, AFiledRendererThatGrowsIsFoundWhereItNowReaches) {
+    Runtime rt;
+    RenderWorld& w = RenderWorld::Get();
+    MeshRenderer* r = Cube("Cube", Vec3(10, 0, 10));
+    Refreshes(RenderWorld::STILL_FRAMES);
+    ASSERT_TRUE(w.IsFiled(*r));
+    auto mesh = std::make_shared<Mesh>(*Mesh::Builtin("cube"));
+    for (Vec3& p : mesh->positions) p *= 100.0f;
+    mesh->RecalculateBounds();
+    r->SetMesh(mesh);
+    EXPECT_TRUE(w.IsFiled(*r)) << "it has not moved";
+    const Bounds far(Vec3(-30, 0, -30), Vec3(1));
+    std::vector<Renderer*> found;
+    w.QueryStill([&](const Bounds& cell) { return cell.Intersects(far); }, found);
+    EXPECT_EQ(found, std::vector<Renderer*>{r});
 }
 
 TEST(Light, TheSunIsTheShadowedDirectionalLight) {

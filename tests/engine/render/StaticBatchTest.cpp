@@ -63,9 +63,9 @@ protected:
         return std::find(all.begin(), all.end(), r) != all.end();
     }
     // Area of the merged mesh's triangles facing each axis direction ("+x", "-y", ...).
-    std::map<std::string, float> AreaByFacing() const {
+    std::map<std::string, float> AreaByFacing() const { return AreaByFacing(batch->SharedMesh()); }
+    static std::map<std::string, float> AreaByFacing(const Mesh* m) {
         std::map<std::string, float> out;
-        const Mesh* m = batch->SharedMesh();
         if (!m) return out;
         for (size_t i = 0; i < m->indices.size(); i += 3) {
             const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
@@ -299,3 +299,179 @@ TEST_F(StaticBatchTest, TurnedAndMirroredPiecesKeepTheirFacesOutward) {
 }
 
 }  // namespace
+
+// A building crumbling piece by piece: each piece that leaves only takes its faces out and
+// brings back its neighbours' faces it was covering, and the mesh is the same as merging what
+// is left afresh.
+TEST_F(StaticBatchTest, PiecesLeavingOneByOneGiveTheMeshOfAFreshMerge) {
+    struct Spec {
+        Vec3 center, size;
+        const char* mesh;
+    };
+    // Two walls of bricks in running bond, and a row of wedges on top.
+    std::vector<Spec> specs;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int z = 0; z < 2; ++z)
+                specs.push_back({Vec3(x + (y % 2) * 0.5f, y * 0.5f, z * 0.5f), Vec3(1, 0.5f, 0.5f), "cube"});
+    for (int x = 0; x < 6; ++x) specs.push_back({Vec3(x, 2.25f, 0), Vec3(1, 0.5f, 1), "wedge"});
+    std::vector<SceneObject*> pieces;
+    for (const Spec& p : specs) pieces.push_back(&Piece(p.center, p.size, p.mesh)->Owner());
+    Frame();
+    ASSERT_FALSE(batch->KeepsMergeRecord()) << "an intact building keeps nothing but its mesh";
+    // The merged mesh of the pieces still standing, built from scratch in a batch of its own.
+    std::vector<bool> standing(specs.size(), true);
+    auto freshMerge = [&](Mesh& out) {
+        SceneObject* other = SceneObject::Create("Fresh");
+        auto* b = other->AddComponent<StaticBatch>();
+        for (size_t i = 0; i < specs.size(); ++i) {
+            if (!standing[i]) continue;
+            SceneObject* o = SceneObject::Create("Piece", &other->transform);
+            o->transform.SetLocalPosition(specs[i].center);
+            o->transform.SetLocalScale(specs[i].size);
+            o->AddComponent<MeshRenderer>()->SetMeshName(specs[i].mesh);
+        }
+        b->Rebuild();
+        out = b->SharedMesh() ? *b->SharedMesh() : Mesh();
+        const int merged = b->MergedRenderers();
+        DestroyImmediate(other);
+        return merged;
+    };
+    // A fixed, shuffled order of leaving: released, then destroyed or moved away.
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = (i * 17 + 5) % order.size();
+    SceneObject* elsewhere = SceneObject::Create("Debris");
+    for (size_t step = 0; step < order.size(); ++step) {
+        SCOPED_TRACE(step);
+        SceneObject* leaving = pieces[order[step]];
+        standing[order[step]] = false;
+        batch->Release(*leaving);
+        if (step % 3 == 0)
+            leaving->transform.SetParent(&elsewhere->transform);
+        else
+            Destroy(leaving);
+        Frame();  // the destroyed ones leave at the end of this frame
+        Frame();
+        if (step == 1) {
+            EXPECT_TRUE(batch->KeepsMergeRecord()) << "crumbling: it keeps what it learnt";
+        }
+        Mesh fresh;
+        const int merged = freshMerge(fresh);
+        EXPECT_EQ(batch->MergedRenderers(), merged);
+        const Mesh* m = batch->SharedMesh();
+        EXPECT_EQ(m ? m->positions : std::vector<Vec3>(), fresh.positions);
+        EXPECT_EQ(m ? m->indices : std::vector<uint32_t>(), fresh.indices);
+        EXPECT_EQ(m ? m->colors.size() : 0u, fresh.colors.size());
+        if (m) AreaByFacing();  // every face still faces out
+    }
+    EXPECT_EQ(batch->MergedRenderers(), 0);
+    EXPECT_GT(batch->PartialRebuilds(), static_cast<int>(order.size()));
+    // The first piece out merges afresh (that makes the record), and once most pieces are gone
+    // what is left is merged afresh now and then; every other step only takes pieces out.
+    EXPECT_LE(batch->FullRebuilds(), 8);
+}
+
+TEST_F(StaticBatchTest, ManyPiecesLeavingInOneFrameCostOneRebuild) {
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 40; ++i) row.push_back(Piece(Vec3(static_cast<float>(i), 0, 0)));
+    Frame();
+    batch->Release(row[3]->Owner());  // the first one out makes the record
+    Frame();
+    const int full = batch->FullRebuilds(), partial = batch->PartialRebuilds();
+    for (int i = 5; i < 15; ++i) {
+        batch->Release(row[static_cast<size_t>(i)]->Owner());
+        Destroy(&row[static_cast<size_t>(i)]->Owner());
+    }
+    Frame();
+    Frame();
+    EXPECT_EQ(batch->FullRebuilds(), full);
+    EXPECT_LE(batch->PartialRebuilds() - partial, 2) << "at most one a frame";
+    EXPECT_EQ(batch->MergedRenderers(), 29);
+    // Three groups: 0-2, 4 and 15-39.
+    EXPECT_EQ(Triangles(), (3u * 12u - 2u * 4u) + 12u + (25u * 12u - 24u * 4u));
+}
+
+TEST_F(StaticBatchTest, AnAddedPieceStillMergesEverythingAgain) {
+    MeshRenderer* a = Piece(Vec3(0, 0, 0));
+    Piece(Vec3(1, 0, 0));
+    Frame();
+    batch->Release(a->Owner());
+    Frame();
+    const int full = batch->FullRebuilds();
+    MeshRenderer* c = Piece(Vec3(2, 0, 0));
+    Frame();
+    EXPECT_EQ(batch->FullRebuilds(), full + 1);
+    EXPECT_TRUE(c->IsBatched());
+    EXPECT_EQ(Triangles(), 20u);
+}
+
+TEST_F(StaticBatchTest, NothingIsMergedWhileNothingDraws) {
+    RenderBackend::Uninstall();
+    MeshRenderer* a = Piece(Vec3(0, 0, 0));
+    Piece(Vec3(1, 0, 0));
+    rt.Frame(1 / 60.0f);
+    rt.Frame(1 / 60.0f);
+    EXPECT_TRUE(batch->IsDirty()) << "waiting for a frame that is drawn";
+    EXPECT_EQ(batch->FullRebuilds(), 0);
+    EXPECT_FALSE(a->IsBatched());
+    EXPECT_TRUE(Listed(a));
+    backend = static_cast<NullRenderBackend*>(RenderBackend::Install(std::make_unique<NullRenderBackend>()));
+    const auto& f = Frame();
+    EXPECT_TRUE(a->IsBatched());
+    EXPECT_EQ(f.meshes, 1);
+    EXPECT_EQ(Triangles(), 20u);
+}
+
+TEST_F(StaticBatchTest, ReleasedPiecesAreKnownByLookUp) {
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 50; ++i) row.push_back(Piece(Vec3(static_cast<float>(i), 0, 0)));
+    Frame();
+    for (int i = 0; i < 50; i += 2) batch->Release(row[static_cast<size_t>(i)]->Owner());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(batch->IsReleased(row[static_cast<size_t>(i)]->Owner()), i % 2 == 0);
+    // A released piece that is destroyed is forgotten; a new object is never taken for it.
+    Destroy(&row[0]->Owner());
+    Frame();
+    Frame();
+    batch->MarkDirty();
+    Frame();
+    SceneObject* fresh = SceneObject::Create("Fresh", &root->transform);
+    EXPECT_FALSE(batch->IsReleased(*fresh));
+    EXPECT_TRUE(batch->IsReleased(row[2]->Owner()));
+}
+
+// The shadow map draws a merged mesh's surface with each plane's rectangles joined: the same
+// area facing each way, in far fewer triangles, also while pieces leave.
+TEST_F(StaticBatchTest, TheShadowCasterIsTheSameSurfaceInFewerTriangles) {
+    std::vector<SceneObject*> bricks;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            bricks.push_back(&Piece(Vec3(x + (y % 2) * 0.5f, y * 0.5f, 0), Vec3(1, 0.5f, 0.5f))->Owner());
+    Piece(Vec3(4, 3.25f, 0), Vec3(1, 0.5f, 1), "wedge");  // a slope stays as it is
+    Frame();
+    auto same = [](const std::map<std::string, float>& a, const std::map<std::string, float>& b) {
+        for (const char* side : {"+x", "-x", "+y", "-y", "+z", "-z"}) {
+            const auto ia = a.find(side), ib = b.find(side);
+            EXPECT_NEAR(ia == a.end() ? 0.0f : ia->second, ib == b.end() ? 0.0f : ib->second, 1e-3f) << side;
+        }
+    };
+    const Mesh* shadow = batch->ShadowCasterMesh();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow, batch->SharedMesh());
+    EXPECT_LT(shadow->TriangleCount() * 4, batch->MergedTriangles());
+    same(AreaByFacing(shadow), AreaByFacing());
+    // A hole knocked through the wall, brick by brick.
+    for (int i : {24, 25, 34, 35, 44}) {
+        SCOPED_TRACE(i);
+        batch->Release(*bricks[static_cast<size_t>(i)]);
+        Destroy(bricks[static_cast<size_t>(i)]);
+        Frame();
+        Frame();
+        same(AreaByFacing(batch->ShadowCasterMesh()), AreaByFacing());
+    }
+    EXPECT_GT(batch->PartialRebuilds(), 0);
+    // A plain mesh renderer casts with what it draws.
+    MeshRenderer* lone = SceneObject::Create("Lone")->AddComponent<MeshRenderer>();
+    lone->SetMeshName("cube");
+    EXPECT_EQ(lone->ShadowCasterMesh(), lone->SharedMesh());
+}

@@ -12,7 +12,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/StaticBatch.h"
+#include "engine/render/null/NullRenderBackend.h"
 #include "game/fx/SmokeGenerator.h"
 #include "game/world/Resource.h"
 
@@ -295,6 +297,8 @@ TEST_F(BuildingTest, AnAreaWithoutCountedFragmentsReportsNoProgress) {
 
 TEST_F(BuildingTest, AnIntactBuildingDrawsAsOneMeshAndAHitFragmentDrawsItself) {
     SetQuality(Quality::High);
+    // Merged meshes are built for frames that are drawn: a backend that counts is enough.
+    engine::RenderBackend::Install(std::make_unique<engine::NullRenderBackend>());
     Building* b = OneBuilding(6);
     engine::StaticBatch* batch = b->Batch();
     ASSERT_NE(batch, nullptr);
