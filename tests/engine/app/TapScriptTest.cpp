@@ -25,18 +25,26 @@ using Type = Input::PointerEvent::Type;
 TEST_F(TapScriptTest, PressesOnTimeAndLetsGoAFrameLater) {
     TapScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse({"0.5,0.9@1", "0,0@2"}, error)) << error;
+    ASSERT_TRUE(script.Parse({"0.5,0.75@1", "0,0@2"}, error)) << error;
     struct Step {
         double t;
         std::vector<Type> events;
-    } steps[] = {{0.5, {}}, {1.0, {Type::Down}}, {1.02, {Type::Up}}, {1.5, {}}, {2.0, {Type::Down}},
-                 {2.02, {Type::Up}}, {9, {}}};
+        Vec2 at{0};
+    } steps[] = {{0.5, {}},
+                 {1.0, {Type::Down}, {360, 320}},
+                 {1.02, {Type::Up}, {360, 320}},
+                 {1.5, {}},
+                 {2.0, {Type::Down}, {0, 1280}},
+                 {2.02, {Type::Up}, {0, 1280}},
+                 {9, {}}};
     for (const Step& s : steps) {
         script.Apply(s.t);
         const auto events = Input::TakePointerEvents();
         ASSERT_EQ(events.size(), s.events.size()) << s.t;
-        for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].type, s.events[i]) << s.t;
-        if (s.t == 1.0) EXPECT_EQ(events[0].position, Vec2(360, 128));
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].type, s.events[i]) << s.t;
+            EXPECT_EQ(events[i].position, s.at) << s.t;
+        }
     }
 }
 

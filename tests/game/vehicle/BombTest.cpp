@@ -2,7 +2,9 @@
 // its hit points: nothing breaks, nothing drops, and the building does not count them destroyed.
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/StaticBatch.h"
+#include "engine/render/null/NullRenderBackend.h"
 #include "game/fx/FXExplosion.h"
 #include "game/vehicle/Bomb.h"
 #include "tests/game/world/WorldFixture.h"
@@ -70,6 +72,8 @@ TEST_F(BombTest, TheBlastUsesTheBombsOwnRadiusAndForce) {
 }
 
 TEST_F(BombTest, LooseFragmentsLeaveTheBuildingsMergedMesh) {
+    // Merged meshes are built for frames that are drawn: a backend that counts is enough.
+    engine::RenderBackend::Install(std::make_unique<engine::NullRenderBackend>());
     Frames(1);
     engine::StaticBatch* batch = wall->Batch();
     ASSERT_NE(batch, nullptr);
