@@ -180,6 +180,9 @@ void BM_StreetFrame(benchmark::State& state) {
             camera->isMain = true;
             camera->farClip = 400;
         }
+        // The game applies the player's saved options before its first frame: the level under
+        // test is set after that.
+        if (town == 0) rt.Frame(1.0f / 60.0f);
         engine::QualitySettings::SetQualityLevel(quality);
         if (!merged)
             for (engine::SceneObject* root : rt.ActiveScene().Roots())
