@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/ProjectSettings.h"
@@ -21,31 +22,13 @@
 
 namespace {
 
-// One hidden 1280 x 720 GL window for the process (kept open: see the GL tests' note on
-// driver unloading).
-engine::SdlGlWindow* Window() {
-    static engine::SdlGlWindow* window = [] {
-        auto* w = new engine::SdlGlWindow();
-        if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-            engine::SdlGlWindow::Settings s;
-            s.width = 1280;
-            s.height = 720;
-            s.hidden = true;
-            s.vsync = false;
-            w->Open(s);
-        }
-        return w;
-    }();
-    return window->IsOpen() ? window : nullptr;
-}
-
 // Frames per second of the showcase scene with `fragments` extra bricks standing in walls
 // behind it (four colours, so four instanced batches), at 1280 x 720 and the given quality
 // level. Each frame is finished on the GPU before the next, so the time is the whole frame.
 void BM_GlShowcaseFrame(benchmark::State& state) {
     const int fragments = static_cast<int>(state.range(0));
     const int quality = static_cast<int>(state.range(1));
-    engine::SdlGlWindow* window = Window();
+    engine::SdlGlWindow* window = bench::GlWindow();
     if (!window) {
         state.SkipWithError("no display or no OpenGL 3.3 core context");
         return;

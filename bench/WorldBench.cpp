@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/content/Spawn.h"
@@ -52,22 +53,6 @@ namespace {
 
 using engine::Vec3;
 using nlohmann::json;
-
-engine::SdlGlWindow* Window() {
-    static engine::SdlGlWindow* window = [] {
-        auto* w = new engine::SdlGlWindow();
-        if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-            engine::SdlGlWindow::Settings s;
-            s.width = 1280;
-            s.height = 720;
-            s.hidden = true;
-            s.vsync = false;
-            w->Open(s);
-        }
-        return w;
-    }();
-    return window->IsOpen() ? window : nullptr;
-}
 
 // One lot of the street: a building node ready to spawn.
 json Lot(int index, const Vec3& at) {
@@ -126,7 +111,7 @@ void BM_StreetFrame(benchmark::State& state) {
     const int town = static_cast<int>(state.range(0));
     const bool merged = state.range(1) != 0;
     const int quality = static_cast<int>(state.range(2));
-    engine::SdlGlWindow* window = Window();
+    engine::SdlGlWindow* window = bench::GlWindow();
     if (!window) {
         state.SkipWithError("no display or no OpenGL 3.3 core context");
         return;

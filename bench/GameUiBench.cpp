@@ -1,0 +1,116 @@
+// The game screen's interface on map 1 as a player's portrait window shows it (720 x 1280, the
+// level software GL starts at): the HUD while the machine waits at the base, and the upgrade
+// screen open over it. The same frames are drawn with the game canvas and then without it, so
+// the difference is the interface's share of a frame: layout, pointer hit tests, tweens, the
+// screens' own components and the interface's draw.
+//
+// Counters: frame_ms and no_ui_ms (median frame with and without the canvas), ui_ms (their
+// difference) and ui_share (its part of the frame, percent).
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchWindow.h"
+#include "engine/app/SdlGlWindow.h"
+#include "engine/content/ProjectLoader.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/SaveStore.h"
+#include "game/core/EventBus.h"
+#include "game/core/Events.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float DT = 1.0f / 60.0f;
+constexpr int WIDTH = 720, HEIGHT = 1280;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double TimedFrame(engine::Runtime& rt) {
+    const auto start = Clock::now();
+    rt.Frame(DT);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// screen 0: the HUD; 1: the upgrade screen.
+void BM_GameUiShare(benchmark::State& state) {
+    const bool upgrade = state.range(0) == 1;
+    engine::SdlGlWindow* window = bench::GlWindow(WIDTH, HEIGHT);
+    if (!window) {
+        state.SkipWithError("no display or no OpenGL 3.3 core context");
+        return;
+    }
+    std::string saves = (std::filesystem::temp_directory_path() / "rubble-bench-ui-XXXXXX").string();
+    if (!::mkdtemp(saves.data())) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    {
+        engine::Runtime rt;
+        engine::Screen::SetSize(WIDTH, HEIGHT);
+        auto* gl = static_cast<engine::GlRenderBackend*>(
+            engine::RenderBackend::Install(std::make_unique<engine::GlRenderBackend>(false)));
+        engine::SaveStore::SetDirectory(saves);
+        game::EventBus::Reset();
+        engine::Input::Reset();
+        engine::Random::Seed(5);
+        if (!gl->Ok() || !engine::ProjectLoader::Load() || !engine::SceneManager::LoadNow("scenes/map_1")) {
+            state.SkipWithError("map 1 cannot be drawn");
+            return;
+        }
+        rt.Frame(DT);  // the saved options apply before the first frame
+        engine::QualitySettings::SetQualityLevel(1);
+        if (upgrade) game::EventBus::Emit(game::Events::UI_UPGRADE_OPEN);
+        // The camera settles, the page slides in, the merged meshes are built.
+        for (int i = 0; i < 120; ++i) rt.Frame(DT);
+        glFinish();
+
+        std::vector<double> with;
+        for (auto _ : state) with.push_back(TimedFrame(rt));
+        engine::SceneObject* canvas = nullptr;
+        for (engine::SceneObject* root : rt.ActiveScene().Roots())
+            if (root->name == "Canvas") canvas = root;
+        if (!canvas) {
+            state.SkipWithError("map 1 has no canvas");
+            return;
+        }
+        canvas->SetActive(false);
+        for (int i = 0; i < 10; ++i) rt.Frame(DT);
+        std::vector<double> without;
+        for (size_t i = 0; i < std::max<size_t>(with.size(), 60); ++i) without.push_back(TimedFrame(rt));
+        const double a = Median(with), b = Median(without);
+        state.counters["frame_ms"] = a;
+        state.counters["no_ui_ms"] = b;
+        state.counters["ui_ms"] = a - b;
+        state.counters["ui_share"] = a > 0 ? 100 * (a - b) / a : 0;
+    }
+    engine::ProjectSettings::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(saves, ec);
+}
+BENCHMARK(BM_GameUiShare)->ArgName("screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
