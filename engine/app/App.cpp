@@ -18,6 +18,7 @@
 #include "engine/app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Assets.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/ContentFormat.h"
 #include "engine/content/ProjectLoader.h"
@@ -315,6 +316,13 @@ int App::Run(const AppOptions& options) {
     bool windowed = !options.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     // Before the start scene, so the sounds that play as it loads go to the chosen output.
     AudioSystem::StartOutput({windowed, options.audioOut, options.mute});
+    // A level named on the command line holds for the run against the saved options a game
+    // applies as it starts; without a window nothing draws, so the level is the one software GL
+    // starts at (the game plays the same headless as on a machine without a GPU).
+    if (options.quality >= 0)
+        QualitySettings::PinQualityLevel(options.quality);
+    else if (!windowed)
+        QualitySettings::UseRendererDefault(true);
     std::string scene = options.scene.empty() ? ProjectSettings::Get().startScene : options.scene;
     if (!SceneManager::LoadNow(scene)) {
         Log::Error("cannot load the start scene \"", scene, "\"");
@@ -332,6 +340,7 @@ int App::Run(const AppOptions& options) {
         r.Set("seconds", Time::RealTime());
         r.Set("seed", std::to_string(options.seed));
         r.Set("headless", !windowed);
+        r.Set("quality", QualitySettings::Current().name);
         r.Set("objects",
               static_cast<std::int64_t>(rt.ActiveScene().ObjectCount() + rt.SurvivorScene().ObjectCount()));
         char checksum[17];

@@ -137,14 +137,12 @@ int WindowedRunner::Run(const AppOptions& options, Runtime& rt) {
         return App::RunHeadless(options, rt);
     }
     // A GPU starts at the project's default level, GL drawing in software at the one it can
-    // keep at speed; a level chosen already (the player's saved one) or on the command line wins.
+    // keep at speed; a level chosen already (the command line's) wins.
     QualitySettings::UseRendererDefault(gl->SoftwareRasteriser());
-    if (options.quality >= 0) QualitySettings::SetQualityLevel(options.quality);
-    // The run report says what drew and at which level (the level at the end of the run).
+    // The run report says what drew (the app's part gives the level at the end of the run).
     const bool software = gl->SoftwareRasteriser();
     RunReport::AddContributor("render", [software](RunReport& r) {
         r.Set("softwareRasteriser", RunReport::Value(software));
-        r.Set("quality", QualitySettings::Current().name);
     });
     SyncScreen(window);
     int status = 0;

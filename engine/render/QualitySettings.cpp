@@ -19,6 +19,7 @@ struct State {
     uint32_t version = 1;
     bool expensivePending = false;
     bool chosen = false;
+    bool pinned = false;
 };
 State& S() {
     static State s;
@@ -126,6 +127,7 @@ int QualitySettings::GetQualityLevel() {
 void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     State& s = Loaded();
     s.chosen = true;
+    s.pinned = false;
     level = std::clamp(level, 0, static_cast<int>(s.levels.size()) - 1);
     if (level == s.current) return;
     s.current = level;
@@ -148,6 +150,15 @@ bool QualitySettings::UseRendererDefault(bool softwareRasteriser) {
 
 bool QualitySettings::LevelChosen() {
     return Loaded().chosen;
+}
+
+void QualitySettings::PinQualityLevel(int level) {
+    SetQualityLevel(level);
+    Loaded().pinned = true;
+}
+
+bool QualitySettings::QualityLevelPinned() {
+    return Loaded().pinned;
 }
 
 int QualitySettings::LevelCount() {

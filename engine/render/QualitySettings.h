@@ -46,6 +46,10 @@ public:
     static bool UseRendererDefault(bool softwareRasteriser);
     // Whether a level has been chosen with SetQualityLevel since the levels were read.
     static bool LevelChosen();
+    // The command line's level: set now and held against the saved options a game applies as it
+    // starts, until a level is chosen again (SetQualityLevel: the options page still changes it).
+    static void PinQualityLevel(int level);
+    static bool QualityLevelPinned();
 
     // Reads the levels from the project settings again (after they changed).
     static void Reload();

@@ -61,6 +61,8 @@ void GameOptions::ApplySaved() {
     if (!player) return;
     ApplySound(player->enableSound);
     ApplyHaptic(player->enableHaptic);
+    // A level named on the command line holds for this run.
+    if (engine::QualitySettings::QualityLevelPinned()) return;
     // Medium needs no work when the engine already runs at it; the engine's own first level
     // comes from the project settings, so a saved Medium is applied when that differs.
     const bool medium = player->qualityLevel == QualityData::QualityLevelType::Medium;

@@ -5,11 +5,13 @@
 #include "engine/reflect/Codec.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/SaveStore.h"
 #include "engine/services/SocialService.h"
 #include "game/core/DataManager.h"
 #include "game/core/MapCategory.h"
 #include "game/core/MapData.h"
 #include "game/core/PlayerData.h"
+#include "game/core/QualityData.h"
 #include "game/ui/UIMenu.h"
 
 namespace game {
@@ -35,7 +37,12 @@ void MenuManager::OnHide(bool isGameShown) {
 
 void MenuManager::OnStart() {
     engine::Analytics::Initialize();
-    if (PlayerData* player = DataManager::PlayerData()) player->Load();
+    if (PlayerData* player = DataManager::PlayerData()) {
+        // A new player starts at the level the game runs at: the renderer's first level (one
+        // software GL keeps at speed, higher on a GPU) or the command line's.
+        if (!engine::SaveStore::Has(PlayerData::SAVE_KEY)) player->qualityLevel = QualityData::RunningLevel();
+        player->Load();
+    }
     StartRoutine(LoadRoutine());
 }
 

@@ -1,5 +1,7 @@
 #include "game/core/QualityData.h"
 
+#include <algorithm>
+
 #include "engine/reflect/Codec.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/render/QualitySettings.h"
@@ -22,6 +24,11 @@ void QualityData::SetQualityLevel(QualityLevelType v) {
     if (index >= 0 && static_cast<size_t>(index) < qualityInfos.size()) {
         if (auto& hook = Hook()) hook(qualityInfos[static_cast<size_t>(index)].profile);
     }
+}
+
+QualityData::QualityLevelType QualityData::RunningLevel() {
+    return static_cast<QualityLevelType>(std::clamp(engine::QualitySettings::GetQualityLevel(), 0,
+                                                    static_cast<int>(QualityLevelType::Ultra)));
 }
 
 bool QualityData::SetQuality(const std::string& quality) {

@@ -46,6 +46,8 @@ public:
 
     // The member name of a level ("Medium"); empty for a value without one.
     static std::string LevelName(QualityLevelType level);
+    // The level the engine runs at, as a member (the nearest one past the list's ends).
+    static QualityLevelType RunningLevel();
 
     // Where a chosen level's profile goes. The camera manager of a game scene installs this
     // to put the profile on its post-processing volume; while nothing is installed the

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/e2e/ProcessSupport.h"
@@ -100,6 +101,28 @@ TEST_F(CommandLine, GoodOptionsRun) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::is_directory(saves));
     EXPECT_TRUE(fs::exists(report));
+}
+
+// A map applies the saved options as it starts; a level named on the command line still holds
+// for the run. Without one, a headless run plays at the level software GL starts at.
+TEST_F(CommandLine, TheQualityLevelOfTheCommandLineHoldsInAMap) {
+    struct Case {
+        std::vector<std::string> quality;
+        const char* level;
+    } cases[] = {{{"--quality", "3"}, "Ultra"}, {{"--quality", "0"}, "Low"}, {{}, "Medium"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string report = (dir / (std::string(c.level) + ".json")).string();
+        std::vector<std::string> args = {"--headless", "--quiet", "--scene", "scenes/map_1", "--frames", "3",
+                                         "--save-dir", saves, "--report", report};
+        args.insert(args.end(), c.quality.begin(), c.quality.end());
+        const e2e::ProcessResult r = e2e::RunGame(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::ifstream in(report);
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(doc.is_object());
+        EXPECT_EQ(doc.value("quality", ""), c.level);
+    }
 }
 
 TEST_F(CommandLine, AReadOnlySaveFolderIsRefusedAtTheStart) {

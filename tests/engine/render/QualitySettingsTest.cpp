@@ -187,6 +187,26 @@ TEST_F(QualityTest, TheRendererPicksTheFirstLevelUnlessOneWasChosen) {
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
 }
 
+// The command line's level: it is chosen (the renderer's first level does not replace it) and
+// pinned until the next choice, which the options page makes.
+TEST_F(QualityTest, APinnedLevelHoldsUntilTheNextChoice) {
+    ProjectSettings::Get().defaultQuality = 2;
+    ProjectSettings::Get().softwareDefaultQuality = 1;
+    QualitySettings::Reload();
+    EXPECT_FALSE(QualitySettings::QualityLevelPinned());
+    QualitySettings::PinQualityLevel(3);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+    EXPECT_TRUE(QualitySettings::QualityLevelPinned());
+    EXPECT_FALSE(QualitySettings::UseRendererDefault(true));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_FALSE(QualitySettings::QualityLevelPinned());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::PinQualityLevel(1);
+    QualitySettings::Reset();
+    EXPECT_FALSE(QualitySettings::QualityLevelPinned());
+}
+
 // The shipped levels: what each turns on, and which level each renderer starts at.
 TEST_F(QualityTest, TheShippedLevelsAndTheirFirstLevels) {
     Runtime rt;

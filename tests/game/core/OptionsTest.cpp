@@ -213,4 +213,17 @@ TEST_F(OptionsTest, SceneStartSkipsMediumOnlyWhenTheEngineRunsAtMedium) {
     EXPECT_EQ(quality->QualityLevel(), Quality::Medium);
 }
 
+// `--quality 3` holds for the run: the saved level does not replace it as a map starts, and the
+// sound and haptics still follow the save.
+TEST_F(OptionsTest, SceneStartKeepsALevelNamedOnTheCommandLine) {
+    player->qualityLevel = Quality::Low;
+    player->enableSound = false;
+    engine::QualitySettings::PinQualityLevel(3);
+    GameOptions::ApplySaved();
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+    EXPECT_TRUE(profiles.empty());
+    using L = std::pair<float, float>;
+    EXPECT_EQ(levels, std::vector<L>{L(0, 0)});
+}
+
 }  // namespace

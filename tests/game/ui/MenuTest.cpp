@@ -2,6 +2,7 @@
 // counts up, rounding upwards.
 
 #include "engine/core/Log.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/SaveStore.h"
@@ -9,6 +10,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/MenuManager.h"
 #include "game/core/PlayerData.h"
+#include "game/core/QualityData.h"
 #include "game/ui/UIMenu.h"
 #include "tests/game/ui/UiFixture.h"
 
@@ -118,6 +120,30 @@ TEST_F(MenuTest, AFirstStartLoadsTheFirstMap) {
     LabelsUntil("Alpha");
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Alpha");
     EXPECT_EQ(game::DataManager::PlayerData()->levelName, "Alpha");
+}
+
+// A new player starts at the level the game runs at (the renderer's first level or the command
+// line's); a player with a save keeps the saved level.
+TEST_F(MenuTest, ANewPlayerStartsAtTheRunningQualityLevel) {
+    using Quality = game::QualityData::QualityLevelType;
+    engine::QualitySettings::SetQualityLevel(2);
+    OpenMenu();
+    Frame();
+    EXPECT_EQ(game::DataManager::PlayerData()->qualityLevel, Quality::High);
+    // The next save keeps it.
+    game::DataManager::PlayerData()->Save();
+    const std::optional<nlohmann::json> stored = engine::SaveStore::Load(game::PlayerData::SAVE_KEY);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->value("qualityLevel", ""), "High");
+}
+
+TEST_F(MenuTest, APlayerWithASaveKeepsTheSavedQualityLevel) {
+    using Quality = game::QualityData::QualityLevelType;
+    Save("Beta");  // stores the default, Medium
+    engine::QualitySettings::SetQualityLevel(3);
+    OpenMenu();
+    Frame();
+    EXPECT_EQ(game::DataManager::PlayerData()->qualityLevel, Quality::Medium);
 }
 
 TEST_F(MenuTest, ServicesStartAndTheSaveIsReadBeforeTheFirstFrame) {
