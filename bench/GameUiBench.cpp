@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchWindow.h"
+#include "bench/BenchSupport.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/ProjectSettings.h"
@@ -42,11 +42,6 @@ using Clock = std::chrono::steady_clock;
 constexpr float DT = 1.0f / 60.0f;
 constexpr int WIDTH = 720, HEIGHT = 1280;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double TimedFrame(engine::Runtime& rt) {
     const auto start = Clock::now();
@@ -101,7 +96,7 @@ void BM_GameUiShare(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) rt.Frame(DT);
         std::vector<double> without;
         for (size_t i = 0; i < std::max<size_t>(with.size(), 60); ++i) without.push_back(TimedFrame(rt));
-        const double a = Median(with), b = Median(without);
+        const double a = bench::Median(with), b = bench::Median(without);
         state.counters["frame_ms"] = a;
         state.counters["no_ui_ms"] = b;
         state.counters["ui_ms"] = a - b;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchWindow.h"
+#include "bench/BenchSupport.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/ProjectSettings.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/Random.h"
@@ -32,13 +33,6 @@ std::filesystem::path FreshSaveDir() {
     return pattern;
 }
 
-double Percentile(std::vector<double> v, double share) {
-    if (v.empty()) return 0;
-    const size_t at =
-        std::min(v.size() - 1, static_cast<size_t>(share * static_cast<double>(v.size() - 1) + 0.5));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
-    return v[at];
-}
 
 // From the call to the first frame it can run: reading the scene, generating its buildings,
 // creating every component. The first load of the process also reads the assets and
@@ -58,7 +52,7 @@ void BM_Map1Load(benchmark::State& state) {
         state.SetIterationTime(ms * 1e-3);
     }
     state.counters["first_ms"] = loads.empty() ? 0 : loads.front();
-    state.counters["median_ms"] = Percentile(loads, 0.5);
+    state.counters["median_ms"] = bench::Percentile(loads, 0.5);
     std::error_code ec;
     std::filesystem::remove_all(saves, ec);
 }
@@ -95,9 +89,9 @@ void BM_Map1AutoplayFrame(benchmark::State& state) {
         for (double m : ms) total += m;
         state.SetIterationTime(total * 1e-3);
     }
-    state.counters["frame_median_ms"] = Percentile(ms, 0.5);
-    state.counters["frame_p99_ms"] = Percentile(ms, 0.99);
-    state.counters["frame_max_ms"] = Percentile(ms, 1.0);
+    state.counters["frame_median_ms"] = bench::Percentile(ms, 0.5);
+    state.counters["frame_p99_ms"] = bench::Percentile(ms, 0.99);
+    state.counters["frame_max_ms"] = bench::Percentile(ms, 1.0);
     state.counters["progress"] = progress;
 }
 BENCHMARK(BM_Map1AutoplayFrame)

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -265,12 +266,6 @@ struct Timeline {
     std::vector<double> stepMillis;  // every step after that
 };
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
 
 double Millis(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -501,16 +496,16 @@ void BM_PhysicsDestruction(benchmark::State& state) {
         for (double ms : ours.stepMillis) total += ms;
         state.SetIterationTime(total * 1e-3);
     }
-    const double median = Percentile(ours.stepMillis, 0.5), rawMedian = Percentile(raw.stepMillis, 0.5);
-    const double p99 = Percentile(ours.stepMillis, 0.99), rawP99 = Percentile(raw.stepMillis, 0.99);
+    const double median = bench::Percentile(ours.stepMillis, 0.5), rawMedian = bench::Percentile(raw.stepMillis, 0.5);
+    const double p99 = bench::Percentile(ours.stepMillis, 0.99), rawP99 = bench::Percentile(raw.stepMillis, 0.99);
     state.counters["median_ms"] = median;
     state.counters["raw_median_ms"] = rawMedian;
     state.counters["ratio"] = median / rawMedian;
     state.counters["p99_ms"] = p99;
     state.counters["raw_p99_ms"] = rawP99;
     state.counters["p99_ratio"] = p99 / rawP99;
-    state.counters["worst_ms"] = Percentile(ours.stepMillis, 1.0);
-    state.counters["raw_worst_ms"] = Percentile(raw.stepMillis, 1.0);
+    state.counters["worst_ms"] = bench::Percentile(ours.stepMillis, 1.0);
+    state.counters["raw_worst_ms"] = bench::Percentile(raw.stepMillis, 1.0);
     state.counters["load_ms"] = ours.loadMillis;
     state.counters["raw_load_ms"] = raw.loadMillis;
     state.counters["broken"] = double(broken);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchWindow.h"
+#include "bench/BenchSupport.h"
 #include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/content/Spawn.h"
@@ -96,11 +96,6 @@ int BuildStreet(int fragments, std::vector<std::unique_ptr<engine::Template>>& k
     return made;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // town 0: the world test scene (its handful of buildings, the Roller and the camera that
 // follows it); otherwise a street of generated buildings holding `town` fragments, seen from a
@@ -204,12 +199,12 @@ void BM_StreetFrame(benchmark::State& state) {
         state.counters["msaa"] = s.samples;
         state.counters["fxaa"] = s.fxaa;
         state.counters["texel_cm"] = s.shadowTexel * 100;
-        state.counters["gather_ms"] = Median(gather);
-        state.counters["shadow_ms"] = Median(shadows);
-        state.counters["sky_ms"] = Median(sky);
-        state.counters["opaque_ms"] = Median(opaque);
-        state.counters["transp_ms"] = Median(transparent);
-        state.counters["post_ms"] = Median(post);
+        state.counters["gather_ms"] = bench::Median(gather);
+        state.counters["shadow_ms"] = bench::Median(shadows);
+        state.counters["sky_ms"] = bench::Median(sky);
+        state.counters["opaque_ms"] = bench::Median(opaque);
+        state.counters["transp_ms"] = bench::Median(transparent);
+        state.counters["post_ms"] = bench::Median(post);
     }
     engine::ProjectSettings::Reset();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/content/TreeBuilder.h"
@@ -45,11 +46,6 @@ const char* BIG_HOUSE = R"({
                     "debrisData": "data/debris/brick", "resourceAmount": 100 } ],
   "generate": { "kind": "Building", "style": "BrickHouse", "footprint": [14, 12], "floors": 2, "seed": 21 } })";
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 void BM_WorldTestCrush2000(benchmark::State& state) {
     namespace fs = std::filesystem;
@@ -128,10 +124,10 @@ void BM_WorldTestCrush2000(benchmark::State& state) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    state.counters["median_ms"] = Percentile(drive, 0.5);
-    state.counters["p99_ms"] = Percentile(drive, 0.99);
-    state.counters["max_ms"] = Percentile(drive, 1.0);
-    state.counters["idle_median_ms"] = Percentile(idle, 0.5);
+    state.counters["median_ms"] = bench::Percentile(drive, 0.5);
+    state.counters["p99_ms"] = bench::Percentile(drive, 0.99);
+    state.counters["max_ms"] = bench::Percentile(drive, 1.0);
+    state.counters["idle_median_ms"] = bench::Percentile(idle, 0.5);
     state.counters["fragments"] = fragments;
     state.counters["broken"] = broken;
     state.counters["resources"] = resources;

@@ -1,7 +1,8 @@
-#include "bench/BenchWindow.h"
+#include "bench/BenchSupport.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/app/SdlGlWindow.h"
@@ -27,6 +28,14 @@ engine::SdlGlWindow* GlWindow(int width, int height) {
     if (w != width || h != height) SDL_SetWindowSize(window->Window(), width, height);
     window->MakeCurrent();
     return window;
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    const size_t at = std::min(values.size() - 1,
+                               static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
 }
 
 }  // namespace bench
