@@ -5,7 +5,7 @@
 // screens' own components and the interface's draw.
 //
 // Counters: frame_ms and no_ui_ms (median frame with and without the canvas), ui_ms (their
-// difference) and ui_share (its part of the frame, percent).
+// difference), ui_share (its part of the frame, percent) and ui_draws (the interface's draw calls).
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -85,6 +85,7 @@ void BM_GameUiShare(benchmark::State& state) {
 
         std::vector<double> with;
         for (auto _ : state) with.push_back(TimedFrame(rt));
+        const int uiDraws = gl->LastFrame().overlayDraws;
         engine::SceneObject* canvas = nullptr;
         for (engine::SceneObject* root : rt.ActiveScene().Roots())
             if (root->name == "Canvas") canvas = root;
@@ -101,6 +102,7 @@ void BM_GameUiShare(benchmark::State& state) {
         state.counters["no_ui_ms"] = b;
         state.counters["ui_ms"] = a - b;
         state.counters["ui_share"] = a > 0 ? 100 * (a - b) / a : 0;
+        state.counters["ui_draws"] = uiDraws;
     }
     engine::ProjectSettings::Reset();
     std::error_code ec;
