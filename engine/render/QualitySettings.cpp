@@ -20,6 +20,7 @@ struct State {
     bool expensivePending = false;
     bool chosen = false;
     bool pinned = false;
+    bool rendererKnown = false;
 };
 State& S() {
     static State s;
@@ -137,6 +138,7 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
 
 bool QualitySettings::UseRendererDefault(bool softwareRasteriser) {
     State& s = Loaded();
+    s.rendererKnown = true;
     if (s.chosen) return false;
     const ProjectSettings& p = ProjectSettings::Get();
     int level =
@@ -146,6 +148,10 @@ bool QualitySettings::UseRendererDefault(bool softwareRasteriser) {
     s.current = level;
     s.version++;
     return true;
+}
+
+bool QualitySettings::RendererKnown() {
+    return Loaded().rendererKnown;
 }
 
 bool QualitySettings::LevelChosen() {

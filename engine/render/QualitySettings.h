@@ -44,6 +44,9 @@ public:
     // draws in software, else its "default". A level chosen before (the player's saved one, the
     // command line's) is kept, and so is one chosen after. True when it changed the level.
     static bool UseRendererDefault(bool softwareRasteriser);
+    // Whether UseRendererDefault has run: the level now is the one chosen for the renderer that
+    // draws (or the command line's), not the project's first guess.
+    static bool RendererKnown();
     // Whether a level has been chosen with SetQualityLevel since the levels were read.
     static bool LevelChosen();
     // The command line's level: set now and held against the saved options a game applies as it

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/SaveStore.h"
@@ -39,8 +40,12 @@ void MenuManager::OnStart() {
     engine::Analytics::Initialize();
     if (PlayerData* player = DataManager::PlayerData()) {
         // A new player starts at the level the game runs at: the renderer's first level (one
-        // software GL keeps at speed, higher on a GPU) or the command line's.
-        if (!engine::SaveStore::Has(PlayerData::SAVE_KEY)) player->qualityLevel = QualityData::RunningLevel();
+        // software GL keeps at speed, higher on a GPU) or the command line's. Before a renderer
+        // is known the saved default stands.
+        const bool known =
+            engine::QualitySettings::RendererKnown() || engine::QualitySettings::QualityLevelPinned();
+        if (known && !engine::SaveStore::Has(PlayerData::SAVE_KEY))
+            player->qualityLevel = QualityData::RunningLevel();
         player->Load();
     }
     StartRoutine(LoadRoutine());

@@ -162,8 +162,10 @@ TEST_F(QualityTest, TheRendererPicksTheFirstLevelUnlessOneWasChosen) {
     QualitySettings::Reload();
     ASSERT_EQ(QualitySettings::GetQualityLevel(), 2);
     EXPECT_FALSE(QualitySettings::LevelChosen());
+    EXPECT_FALSE(QualitySettings::RendererKnown());
     // GL drawing in software starts at the level it keeps at speed...
     EXPECT_TRUE(QualitySettings::UseRendererDefault(true));
+    EXPECT_TRUE(QualitySettings::RendererKnown());
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
     // ...a GPU at the project's default.
     QualitySettings::Reload();

@@ -126,7 +126,8 @@ TEST_F(MenuTest, AFirstStartLoadsTheFirstMap) {
 // line's); a player with a save keeps the saved level.
 TEST_F(MenuTest, ANewPlayerStartsAtTheRunningQualityLevel) {
     using Quality = game::QualityData::QualityLevelType;
-    engine::QualitySettings::SetQualityLevel(2);
+    engine::QualitySettings::UseRendererDefault(false);  // a GPU: the project's default, High
+    ASSERT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
     OpenMenu();
     Frame();
     EXPECT_EQ(game::DataManager::PlayerData()->qualityLevel, Quality::High);
@@ -137,10 +138,18 @@ TEST_F(MenuTest, ANewPlayerStartsAtTheRunningQualityLevel) {
     EXPECT_EQ(stored->value("qualityLevel", ""), "High");
 }
 
+TEST_F(MenuTest, BeforeARendererIsKnownANewPlayerKeepsTheDefaultLevel) {
+    using Quality = game::QualityData::QualityLevelType;
+    engine::QualitySettings::SetQualityLevel(3, false);  // not the renderer's, not the command line's
+    OpenMenu();
+    Frame();
+    EXPECT_EQ(game::DataManager::PlayerData()->qualityLevel, Quality::Medium);
+}
+
 TEST_F(MenuTest, APlayerWithASaveKeepsTheSavedQualityLevel) {
     using Quality = game::QualityData::QualityLevelType;
     Save("Beta");  // stores the default, Medium
-    engine::QualitySettings::SetQualityLevel(3);
+    engine::QualitySettings::PinQualityLevel(3);
     OpenMenu();
     Frame();
     EXPECT_EQ(game::DataManager::PlayerData()->qualityLevel, Quality::Medium);
