@@ -304,32 +304,32 @@ TEST_F(StaticBatchTest, TurnedAndMirroredPiecesKeepTheirFacesOutward) {
 // brings back its neighbours' faces it was covering, and the mesh is the same as merging what
 // is left afresh.
 TEST_F(StaticBatchTest, PiecesLeavingOneByOneGiveTheMeshOfAFreshMerge) {
-    struct Spec {
+    struct Brick {
         Vec3 center, size;
         const char* mesh;
     };
     // Two walls of bricks in running bond, and a row of wedges on top.
-    std::vector<Spec> specs;
+    std::vector<Brick> bricks;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             for (int z = 0; z < 2; ++z)
-                specs.push_back({Vec3(x + (y % 2) * 0.5f, y * 0.5f, z * 0.5f), Vec3(1, 0.5f, 0.5f), "cube"});
-    for (int x = 0; x < 6; ++x) specs.push_back({Vec3(x, 2.25f, 0), Vec3(1, 0.5f, 1), "wedge"});
+                bricks.push_back({Vec3(x + (y % 2) * 0.5f, y * 0.5f, z * 0.5f), Vec3(1, 0.5f, 0.5f), "cube"});
+    for (int x = 0; x < 6; ++x) bricks.push_back({Vec3(x, 2.25f, 0), Vec3(1, 0.5f, 1), "wedge"});
     std::vector<SceneObject*> pieces;
-    for (const Spec& p : specs) pieces.push_back(&Piece(p.center, p.size, p.mesh)->Owner());
+    for (const Brick& p : bricks) pieces.push_back(&Piece(p.center, p.size, p.mesh)->Owner());
     Frame();
     ASSERT_FALSE(batch->KeepsMergeRecord()) << "an intact building keeps nothing but its mesh";
     // The merged mesh of the pieces still standing, built from scratch in a batch of its own.
-    std::vector<bool> standing(specs.size(), true);
+    std::vector<bool> standing(bricks.size(), true);
     auto freshMerge = [&](Mesh& out) {
         SceneObject* other = SceneObject::Create("Fresh");
         auto* b = other->AddComponent<StaticBatch>();
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < bricks.size(); ++i) {
             if (!standing[i]) continue;
             SceneObject* o = SceneObject::Create("Piece", &other->transform);
-            o->transform.SetLocalPosition(specs[i].center);
-            o->transform.SetLocalScale(specs[i].size);
-            o->AddComponent<MeshRenderer>()->SetMeshName(specs[i].mesh);
+            o->transform.SetLocalPosition(bricks[i].center);
+            o->transform.SetLocalScale(bricks[i].size);
+            o->AddComponent<MeshRenderer>()->SetMeshName(bricks[i].mesh);
         }
         b->Rebuild();
         out = b->SharedMesh() ? *b->SharedMesh() : Mesh();
