@@ -13,7 +13,7 @@ class SceneObject;
 class UiBehaviour : public Component {
 public:
     static void RegisterType();
-    enum class Kind { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter, Element };
+    enum class Kind { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter, Element, Orientation };
     virtual Kind UiKind() const { return Kind::Other; }
 
     // The component as a UI component, or null. Casting across the engine's shared libraries

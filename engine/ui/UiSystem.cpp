@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/OrientationLayout.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -79,6 +80,7 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
     RectTransform* rt = nullptr;
     HorizontalOrVerticalLayoutGroup* group = nullptr;
     const ContentSizeFitter* fitter = nullptr;
+    OrientationLayout* orientation = nullptr;
     const RectMask2D* mask = nullptr;
     const size_t mark = s.scratch.size();
     for (const auto& c : o.Components()) {
@@ -112,6 +114,9 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
             case UiBehaviour::Kind::Fitter:
                 if (ub->Enabled()) fitter = static_cast<const ContentSizeFitter*>(ub);
                 break;
+            case UiBehaviour::Kind::Orientation:
+                if (ub->Enabled() && !orientation) orientation = static_cast<OrientationLayout*>(ub);
+                break;
             default:
                 break;
         }
@@ -120,6 +125,7 @@ void Visit(SceneObject& o, const UiRect& parentRect, Walk w, std::vector<UiSyste
         s.scratch.resize(mark);
         return;
     }
+    if (orientation) orientation->Apply(parentRect.Size());
     if (fitter) fitter->Apply(parentRect.Size());
     const UiRect local = rt->SyncWithParent(parentRect);
     rt->StorePassGeometry(local);

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/OrientationLayout.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -33,6 +34,7 @@ void RegisterUiTypes() {
     Canvas::RegisterType();
     CanvasGroup::RegisterType();
     ContentSizeFitter::RegisterType();
+    OrientationLayout::RegisterType();
     Graphic::RegisterType();
     HorizontalLayoutGroup::RegisterType();
     HorizontalOrVerticalLayoutGroup::RegisterType();

@@ -10,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/OrientationLayout.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -119,6 +120,69 @@ TEST_F(ScreenFitTest, ScalingByWidthAloneStacksAPortraitHudInALandscapeWindow) {
     EXPECT_EQ(Problems(), std::vector<std::string>{});
     Screen::SetSize(1280, 720);
     EXPECT_FALSE(Problems().empty());
+}
+
+// A portrait bottom sheet that stands at the right edge of a landscape window: its anchors and
+// pivot switch with the window's shape, and its position (what a sliding tween writes) stays.
+TEST_F(ScreenFitTest, ASheetMovesToTheRightEdgeInALandscapeWindowAndBack) {
+    canvas_->screenMatchMode = Mode::Expand;
+    RectTransform* sheet = Anchored("Sheet", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, -40}, {1000, 1200});
+    auto* orientation = sheet->Owner().AddComponent<OrientationLayout>();
+    orientation->landscapeAnchorMin = orientation->landscapeAnchorMax = {0.98f, 0};
+    orientation->landscapePivot = {1, 0};
+    struct Step {
+        Vec2 window;
+        bool landscape;
+        Vec2 anchor, pivot;
+    } steps[] = {{{720, 1280}, false, {0.5f, 0}, {0.5f, 0}},
+                 {{1280, 720}, true, {0.98f, 0}, {1, 0}},
+                 {{1920, 1080}, true, {0.98f, 0}, {1, 0}},
+                 {{1080, 1920}, false, {0.5f, 0}, {0.5f, 0}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(step.window.x)) + "x" +
+                     std::to_string(static_cast<int>(step.window.y)));
+        Screen::SetSize(static_cast<int>(step.window.x), static_cast<int>(step.window.y));
+        sheet->anchoredPosition = {0, -40};  // where the slide-in tween leaves it
+        UiSystem::Layout();
+        EXPECT_EQ(orientation->Landscape(), step.landscape);
+        EXPECT_EQ(sheet->anchorMin, step.anchor);
+        EXPECT_EQ(sheet->anchorMax, step.anchor);
+        EXPECT_EQ(sheet->pivot, step.pivot);
+        EXPECT_EQ(sheet->anchoredPosition, Vec2(0, -40));
+        const UiRect r = sheet->ScreenRect();
+        const float w = static_cast<float>(Screen::Width());
+        if (step.landscape) {
+            // Right edge at 98% of the window, the middle of the window left free.
+            EXPECT_NEAR(r.x + r.width, 0.98f * w, 0.5f);
+            EXPECT_GT(r.x, 0.5f * w);
+        } else {
+            EXPECT_NEAR(r.x + r.width / 2, w / 2, 0.5f);
+        }
+    }
+    // A tag that moves as well: under the counters at the top-left corner in landscape, back to
+    // the top-right corner in portrait.
+    RectTransform* tag = Anchored("Tag", {1, 1}, {1, 1}, {1, 1}, {-40, -316}, {400, 84});
+    auto* tagLayout = tag->Owner().AddComponent<OrientationLayout>();
+    tagLayout->landscapeAnchorMin = tagLayout->landscapeAnchorMax = tagLayout->landscapePivot = {0, 1};
+    tagLayout->landscapePosition = true;
+    tagLayout->landscapeAnchoredPosition = {40, -150};
+    Screen::SetSize(1280, 720);
+    UiSystem::Layout();
+    EXPECT_EQ(tag->anchoredPosition, Vec2(40, -150));
+    EXPECT_LT(tag->ScreenRect().x, 0.1f * static_cast<float>(Screen::Width()));
+    Screen::SetSize(720, 1280);
+    UiSystem::Layout();
+    EXPECT_EQ(tag->anchoredPosition, Vec2(-40, -316));
+    EXPECT_EQ(tag->anchorMin, Vec2(1, 1));
+
+    // Anchors set while portrait are the portrait ones from then on.
+    sheet->anchorMin = sheet->anchorMax = {0.4f, 0};
+    UiSystem::Layout();
+    Screen::SetSize(1280, 720);
+    UiSystem::Layout();
+    Screen::SetSize(720, 1280);
+    UiSystem::Layout();
+    EXPECT_EQ(sheet->anchorMin, Vec2(0.4f, 0));
 }
 
 TEST_F(ScreenFitTest, ExpandPlacesCornerWidgetsInTheWindowsCorners) {
