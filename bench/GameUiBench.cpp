@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +18,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
@@ -41,6 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float DT = 1.0f / 60.0f;
 constexpr int WIDTH = 720, HEIGHT = 1280;
+constexpr int ROUNDS = 8, SETTLE_FRAMES = 5, ROUND_FRAMES = 30;
 
 
 double TimedFrame(engine::Runtime& rt) {
@@ -50,30 +49,23 @@ double TimedFrame(engine::Runtime& rt) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// screen 0: the HUD; 1: the upgrade screen.
+// screen 0: the HUD; 1: the upgrade screen. The benchmark's own time is frames with the canvas.
 void BM_GameUiShare(benchmark::State& state) {
     const bool upgrade = state.range(0) == 1;
-    engine::SdlGlWindow* window = bench::GlWindow(WIDTH, HEIGHT);
-    if (!window) {
-        state.SkipWithError("no display or no OpenGL 3.3 core context");
-        return;
-    }
-    std::string saves = (std::filesystem::temp_directory_path() / "rubble-bench-ui-XXXXXX").string();
-    if (!::mkdtemp(saves.data())) {
+    const std::string saves = bench::FreshDir("ui");
+    if (saves.empty()) {
         state.SkipWithError("no temp folder");
         return;
     }
     {
         engine::Runtime rt;
-        engine::Screen::SetSize(WIDTH, HEIGHT);
-        auto* gl = static_cast<engine::GlRenderBackend*>(
-            engine::RenderBackend::Install(std::make_unique<engine::GlRenderBackend>(false)));
+        engine::GlRenderBackend* gl = bench::InstallGl(WIDTH, HEIGHT);
         engine::SaveStore::SetDirectory(saves);
         game::EventBus::Reset();
         engine::Input::Reset();
         engine::Random::Seed(5);
-        if (!gl->Ok() || !engine::ProjectLoader::Load() || !engine::SceneManager::LoadNow("scenes/map_1")) {
-            state.SkipWithError("map 1 cannot be drawn");
+        if (!gl || !engine::ProjectLoader::Load() || !engine::SceneManager::LoadNow("scenes/map_1")) {
+            state.SkipWithError("no display, no OpenGL 3.3 core context, or no map 1: it cannot be drawn");
             return;
         }
         rt.Frame(DT);  // the saved options apply before the first frame
@@ -83,8 +75,7 @@ void BM_GameUiShare(benchmark::State& state) {
         for (int i = 0; i < 120; ++i) rt.Frame(DT);
         glFinish();
 
-        std::vector<double> with;
-        for (auto _ : state) with.push_back(TimedFrame(rt));
+        for (auto _ : state) TimedFrame(rt);
         const int uiDraws = gl->LastFrame().overlayDraws;
         engine::SceneObject* canvas = nullptr;
         for (engine::SceneObject* root : rt.ActiveScene().Roots())
@@ -93,10 +84,15 @@ void BM_GameUiShare(benchmark::State& state) {
             state.SkipWithError("map 1 has no canvas");
             return;
         }
-        canvas->SetActive(false);
-        for (int i = 0; i < 10; ++i) rt.Frame(DT);
-        std::vector<double> without;
-        for (size_t i = 0; i < std::max<size_t>(with.size(), 60); ++i) without.push_back(TimedFrame(rt));
+        // Frames with and without the canvas in turns, so a machine that speeds up or slows
+        // down over the run weighs on both alike.
+        std::vector<double> with, without;
+        for (int round = 0; round < ROUNDS; ++round)
+            for (bool shown : {true, false}) {
+                canvas->SetActive(shown);
+                for (int i = 0; i < SETTLE_FRAMES; ++i) rt.Frame(DT);
+                for (int i = 0; i < ROUND_FRAMES; ++i) (shown ? with : without).push_back(TimedFrame(rt));
+            }
         const double a = bench::Median(with), b = bench::Median(without);
         state.counters["frame_ms"] = a;
         state.counters["no_ui_ms"] = b;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
@@ -28,19 +27,11 @@ namespace {
 void BM_GlShowcaseFrame(benchmark::State& state) {
     const int fragments = static_cast<int>(state.range(0));
     const int quality = static_cast<int>(state.range(1));
-    engine::SdlGlWindow* window = bench::GlWindow();
-    if (!window) {
-        state.SkipWithError("no display or no OpenGL 3.3 core context");
-        return;
-    }
-    window->MakeCurrent();
     {
         engine::Runtime rt;
-        engine::Screen::SetSize(1280, 720);
-        auto* gl = static_cast<engine::GlRenderBackend*>(
-            engine::RenderBackend::Install(std::make_unique<engine::GlRenderBackend>(false)));
-        if (!gl->Ok() || !engine::ProjectLoader::Load() || !engine::SceneManager::LoadNow("scenes/showcase")) {
-            state.SkipWithError("showcase cannot be drawn");
+        engine::GlRenderBackend* gl = bench::InstallGl();
+        if (!gl || !engine::ProjectLoader::Load() || !engine::SceneManager::LoadNow("scenes/showcase")) {
+            state.SkipWithError("no display, no OpenGL 3.3 core context, or no showcase: it cannot be drawn");
             return;
         }
         engine::QualitySettings::SetQualityLevel(quality);

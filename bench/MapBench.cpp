@@ -1,7 +1,6 @@
 // The game's real path on map 1: loading the scene, and the headless frame while the automatic
 // player crushes, carts and sells (the same run as `rubble --headless --autoplay`).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,9 +27,7 @@ constexpr const char* MAP = "scenes/map_1";
 constexpr float DT = 1.0f / 60.0f;
 
 std::filesystem::path FreshSaveDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rubble-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
+    return bench::FreshDir("map");
 }
 
 

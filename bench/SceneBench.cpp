@@ -4,7 +4,6 @@
 // how many frames it takes, the worst frame, and the steps of the percentage on the way.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/core/Runtime.h"
@@ -30,8 +30,8 @@ constexpr int FRAGMENTS_PER_BUILDING = 100;  // 20,000 in all
 // Writes the map into a content folder of its own, written as a designer would not (every
 // fragment spelt out), so the loader has every object to read.
 std::string WriteMap() {
-    std::string dir = (fs::temp_directory_path() / "rubble-bench-map-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) return {};
+    const std::string dir = bench::FreshDir("content");
+    if (dir.empty()) return {};
     fs::create_directories(fs::path(dir) / "scenes");
     std::ofstream(fs::path(dir) / "project.json") << R"({"layers": ["Default"], "fixedStep": 0.02})";
     nlohmann::json buildings = nlohmann::json::array();

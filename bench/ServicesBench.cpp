@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/BenchSupport.h"
 #include "engine/services/SaveStore.h"
 
 namespace {
@@ -24,12 +24,11 @@ nlohmann::json FiftyKiBDocument() {
 
 // One iteration is one durable save (temp file, fsync, rename, folder fsync) over the last one.
 void BM_DurableSave50KiB(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "rubble-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    const fs::path dir = bench::FreshDir("save");
+    if (dir.empty()) {
         state.SkipWithError("cannot create a temp dir");
         return;
     }
-    const fs::path dir = pattern;
     engine::SaveStore::SetDirectory(dir);
     nlohmann::json doc = FiftyKiBDocument();
     double totalMs = 0;

@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +21,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "engine/app/SdlGlWindow.h"
 #include "engine/content/ProjectLoader.h"
 #include "engine/content/Spawn.h"
 #include "engine/content/Template.h"
@@ -106,30 +104,18 @@ void BM_StreetFrame(benchmark::State& state) {
     const int town = static_cast<int>(state.range(0));
     const bool merged = state.range(1) != 0;
     const int quality = static_cast<int>(state.range(2));
-    engine::SdlGlWindow* window = bench::GlWindow();
-    if (!window) {
-        state.SkipWithError("no display or no OpenGL 3.3 core context");
-        return;
-    }
-    window->MakeCurrent();
     {
         engine::Runtime rt;
-        engine::Screen::SetSize(1280, 720);
-        auto* gl = static_cast<engine::GlRenderBackend*>(
-            engine::RenderBackend::Install(std::make_unique<engine::GlRenderBackend>(false)));
-        if (!gl->Ok() || !engine::ProjectLoader::Load()) {
-            state.SkipWithError("the street cannot be drawn");
+        engine::GlRenderBackend* gl = bench::InstallGl();
+        if (!gl || !engine::ProjectLoader::Load()) {
+            state.SkipWithError("no display, no OpenGL 3.3 core context, or no project: the street cannot be drawn");
             return;
         }
         std::vector<std::unique_ptr<engine::Template>> lots;
         int made = 0;
         if (town == 0) {
             // The game keeps its player data in a save folder of the bench's own.
-            static const std::string saves = [] {
-                std::string dir =
-                    std::filesystem::temp_directory_path().string() + "/rubble-bench-street-XXXXXX";
-                return ::mkdtemp(dir.data()) ? dir : std::string();
-            }();
+            static const std::string saves = bench::FreshDir("street");
             if (saves.empty()) {
                 state.SkipWithError("no temp folder");
                 return;

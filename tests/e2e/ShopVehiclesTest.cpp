@@ -30,6 +30,7 @@
 #include "game/vehicle/VehicleBasket.h"
 #include "game/vehicle/VehicleCollectArea.h"
 #include "game/vehicle/VehicleUpgradablePart.h"
+#include "tests/e2e/InProcessGame.h"
 
 namespace {
 
@@ -39,43 +40,21 @@ using game::Events;
 
 constexpr float DT = 1.0f / 60.0f;
 
-class ShopVehiclesTest : public ::testing::TestWithParam<const char*> {
+class ShopVehiclesTest : public e2e::InProcessGame<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "rubble-e2e-shop-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        saves = pattern;
-        engine::SaveStore::SetDirectory(saves);
-        engine::Assets::Clear();
-        engine::Assets::SetContentRoot(RUBBLE_CONTENT_DIR);
-        engine::QualitySettings::Reset();
-        engine::Input::Reset();
-        EventBus::Reset();
-        rt.emplace();
-        ASSERT_TRUE(engine::ProjectLoader::Load());
-        engine::Random::Seed(7);
+        ASSERT_NO_FATAL_FAILURE(StartGame("shop", 7));
         ASSERT_TRUE(engine::SceneManager::LoadNow("scenes/world_test"));
         rt->Frame(DT);
         game = game::GameManager::instance.Get();
         ASSERT_NE(game, nullptr);
     }
-    void TearDown() override {
-        rt.reset();
-        engine::Input::Reset();
-        EventBus::Reset();
-        engine::Assets::Clear();
-        engine::QualitySettings::Reset();
-        engine::SaveStore::Reset();
-        std::error_code ec;
-        fs::remove_all(saves, ec);
-    }
+    void TearDown() override { StopGame(); }
     static void Send(const char* event, engine::DataAsset* payload) {
         EventBus::SetPayload(event, payload);
         EventBus::Emit(event);
     }
 
-    fs::path saves;
-    std::optional<engine::Runtime> rt;
     game::GameManager* game = nullptr;
 };
 

@@ -39,6 +39,7 @@
 #include "game/vehicle/VehicleUpgradablePart.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
+#include "tests/e2e/InProcessGame.h"
 
 namespace {
 
@@ -48,34 +49,12 @@ using engine::SceneObject;
 
 constexpr float DT = 1.0f / 60.0f;
 
-class WeaponsDrive : public ::testing::Test {
+class WeaponsDrive : public e2e::InProcessGame<> {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "rubble-e2e-weapons-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        saves = pattern;
-        engine::SaveStore::SetDirectory(saves);
-        engine::Assets::Clear();
-        engine::Assets::SetContentRoot(RUBBLE_CONTENT_DIR);
-        engine::QualitySettings::Reset();
-        engine::ImpulseManager::Get().Clear();
-        Input::Reset();
-        game::EventBus::Reset();
-        rt.emplace();
-        ASSERT_TRUE(engine::ProjectLoader::Load());
-        engine::Random::Seed(5);
+        ASSERT_NO_FATAL_FAILURE(StartGame("weapons", 5));
     }
-    void TearDown() override {
-        rt.reset();
-        Input::Reset();
-        game::EventBus::Reset();
-        engine::ImpulseManager::Get().Clear();
-        engine::Assets::Clear();
-        engine::QualitySettings::Reset();
-        engine::SaveStore::Reset();
-        std::error_code ec;
-        fs::remove_all(saves, ec);
-    }
+    void TearDown() override { StopGame(); }
 
     // The world test scene with `name` equipped, as `--vehicle` plays it.
     void Load(const std::string& name) {
@@ -94,8 +73,6 @@ protected:
         brickHouse = house->Owner().GetComponent<game::Building>();
     }
 
-    fs::path saves;
-    std::optional<engine::Runtime> rt;
     game::GameManager* game = nullptr;
     game::Vehicle* vehicle = nullptr;
     game::Building* brickHouse = nullptr;

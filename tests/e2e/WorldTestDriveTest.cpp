@@ -32,6 +32,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingArea.h"
 #include "game/world/Resource.h"
+#include "tests/e2e/InProcessGame.h"
 
 namespace {
 
@@ -41,21 +42,10 @@ using engine::SceneObject;
 
 constexpr float DT = 1.0f / 60.0f;
 
-class WorldTestDrive : public ::testing::Test {
+class WorldTestDrive : public e2e::InProcessGame<> {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "rubble-e2e-world-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        saves = pattern;
-        engine::SaveStore::SetDirectory(saves);
-        engine::Assets::Clear();
-        engine::Assets::SetContentRoot(RUBBLE_CONTENT_DIR);
-        engine::QualitySettings::Reset();
-        Input::Reset();
-        game::EventBus::Reset();
-        rt.emplace();
-        ASSERT_TRUE(engine::ProjectLoader::Load());
-        engine::Random::Seed(5);
+        ASSERT_NO_FATAL_FAILURE(StartGame("world", 5));
         ASSERT_TRUE(engine::SceneManager::LoadNow("scenes/world_test"));
         rt->Frame(DT);
         game = game::GameManager::instance.Get();
@@ -71,16 +61,7 @@ protected:
         brickHouse = house->Owner().GetComponent<game::Building>();
         ASSERT_NE(brickHouse, nullptr);
     }
-    void TearDown() override {
-        rt.reset();
-        Input::Reset();
-        game::EventBus::Reset();
-        engine::Assets::Clear();
-        engine::QualitySettings::Reset();
-        engine::SaveStore::Reset();
-        std::error_code ec;
-        fs::remove_all(saves, ec);
-    }
+    void TearDown() override { StopGame(); }
 
     // Every resource of the level: lying, flying, stacked or on its way to be sold.
     std::vector<game::Resource*> Resources() {
@@ -90,8 +71,6 @@ protected:
         return all;
     }
 
-    fs::path saves;
-    std::optional<engine::Runtime> rt;
     game::GameManager* game = nullptr;
     game::Vehicle* roller = nullptr;
     game::VehicleBasket* cart = nullptr;
