@@ -130,22 +130,19 @@ Result RunEngine(int fragments) {
     return r;
 }
 
-// The same bodies set up the way a careful Bullet user would, with Bullet's stock world and
-// broadphase: kinematic fragments that sleep after their first step, boxes refreshed only
-// for active objects, a trigger that pairs with the fragments, and each step the trigger's
-// overlaps read from the manifolds and the moving poses read back.
-Result RunRaw(int fragments) {
-    // Declared first, freed last: the world lets go of the bodies before they go.
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.setForceUpdateAllAabbs(false);
-    auto add = [&](const Vec3& at, const Vec3& size, int kind, bool trigger) {
+// Bullet's stock world as a careful user sets it up, for the floors the engine is measured
+// against: boxes refreshed only for active objects, and bodies of three kinds (0 static, 1
+// kinematic, asleep after its first step unless it is a trigger, 2 dynamic of 1 kg).
+struct RawBulletWorld {
+    explicit RawBulletWorld(const Vec3& gravity)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+        world.setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~RawBulletWorld() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+    btRigidBody* Add(const Vec3& at, const Vec3& size, int kind, bool trigger) {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
         btCollisionShape* shape = shapes.back().get();
         const float mass = kind == 2 ? 1.0f : 0.0f;
@@ -171,38 +168,67 @@ Result RunRaw(int fragments) {
         }
         world.addRigidBody(b, group, mask);
         return b;
-    };
-    add(Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
-    for (int i = 0; i < fragments; ++i) add(FragmentPosition(i), Vec3(PIECE), 1, false);
-    btRigidBody* trigger = add(HitboxPosition(0), HITBOX_SIZE, 1, true);
+    }
+    // Moves a kinematic body to `at` for the next step.
+    static void MoveTo(btRigidBody* body, const Vec3& at) {
+        btTransform pose = body->getWorldTransform();
+        pose.setOrigin(btVector3(at.x, at.y, at.z));
+        body->setWorldTransform(pose);
+        body->activate(true);
+    }
+    // What `trigger` overlaps after the last step, read from the manifolds.
+    void Touching(const btCollisionObject* trigger, std::vector<const btCollisionObject*>& out) const {
+        out.clear();
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            const btCollisionObject* other = manifold->getBody0() == trigger   ? manifold->getBody1()
+                                             : manifold->getBody1() == trigger ? manifold->getBody0()
+                                                                               : nullptr;
+            if (!other) continue;
+            for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                if (manifold->getContactPoint(c).getDistance() <= 0) {
+                    out.push_back(other);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Declared first, freed last: the world lets go of the bodies before they go.
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+};
+
+// The same bodies set up the way a careful Bullet user would, with Bullet's stock world and
+// broadphase: kinematic fragments that sleep after their first step, boxes refreshed only
+// for active objects, a trigger that pairs with the fragments, and each step the trigger's
+// overlaps read from the manifolds and the moving poses read back.
+Result RunRaw(int fragments) {
+    RawBulletWorld raw(Vec3(0, -9.81f, 0));
+    raw.Add(Vec3(40, -0.5f, 20), Vec3(200, 1, 200), 0, false);
+    for (int i = 0; i < fragments; ++i) raw.Add(FragmentPosition(i), Vec3(PIECE), 1, false);
+    btRigidBody* trigger = raw.Add(HitboxPosition(0), HITBOX_SIZE, 1, true);
     std::vector<btRigidBody*> moving;
-    for (int i = 0; i < DYNAMIC_BOXES; ++i) moving.push_back(add(DropPosition(i), Vec3(PIECE), 2, false));
+    for (int i = 0; i < DYNAMIC_BOXES; ++i) moving.push_back(raw.Add(DropPosition(i), Vec3(PIECE), 2, false));
 
     Result r;
     const auto warmup = Clock::now();
-    for (int i = 0; i < WARMUP_STEPS; ++i) world.stepSimulation(STEP, 0);
+    for (int i = 0; i < WARMUP_STEPS; ++i) raw.world.stepSimulation(STEP, 0);
     r.warmupMillis = std::chrono::duration<double, std::milli>(Clock::now() - warmup).count();
     std::vector<btTransform> poses(moving.size());
     int overlapping = 0, enters = 0;
+    std::vector<const btCollisionObject*> touching;
     TimeSteps(
         [&](int i) {
-            const Vec3 p = HitboxPosition(i + 1);
-            btTransform t = trigger->getWorldTransform();
-            t.setOrigin(btVector3(p.x, p.y, p.z));
-            trigger->setWorldTransform(t);
-            trigger->activate(true);
-            world.stepSimulation(STEP, 0);
-            int now = 0;
-            for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-                const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-                if (manifold->getBody0() != trigger && manifold->getBody1() != trigger) continue;
-                for (int c = 0; c < manifold->getNumContacts(); ++c) {
-                    if (manifold->getContactPoint(c).getDistance() <= 0) {
-                        now++;
-                        break;
-                    }
-                }
-            }
+            RawBulletWorld::MoveTo(trigger, HitboxPosition(i + 1));
+            raw.world.stepSimulation(STEP, 0);
+            raw.Touching(trigger, touching);
+            const int now = static_cast<int>(touching.size());
             if (now > overlapping) enters += now - overlapping;
             overlapping = now;
             for (size_t b = 0; b < moving.size(); ++b)
@@ -354,17 +380,7 @@ private:
 // the same velocities (taken out of the world, given mass, put back as dynamic bodies).
 class RawTown {
 public:
-    explicit RawTown(int fragments)
-        : fragments_(fragments),
-          dispatcher_(&configuration_),
-          world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-        const Vec3 g = engine::Physics::Gravity();
-        world_.setGravity(btVector3(g.x, g.y, g.z));
-        world_.setForceUpdateAllAabbs(false);
-    }
-    ~RawTown() {
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
-    }
+    explicit RawTown(int fragments) : fragments_(fragments), raw_(engine::Physics::Gravity()) {}
     int Touched() const { return touched_; }
 
     double Load() {
@@ -382,27 +398,10 @@ public:
     // Steps once, then breaks what the engine broke after this step (breaks[next_...]).
     double Step(int i, const std::vector<Break>& breaks) {
         const auto start = Clock::now();
-        const Vec3 p = DrumPosition(i + 1);
-        btTransform pose = drum_->getWorldTransform();
-        pose.setOrigin(btVector3(p.x, p.y, p.z));
-        drum_->setWorldTransform(pose);
-        drum_->activate(true);
-        world_.stepSimulation(STEP, 0);
+        RawBulletWorld::MoveTo(drum_, DrumPosition(i + 1));
+        raw_.world.stepSimulation(STEP, 0);
         // What the hitbox overlaps now, and what it did not a step ago.
-        inside_.clear();
-        for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
-            const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(m);
-            const btCollisionObject* other = manifold->getBody0() == drum_   ? manifold->getBody1()
-                                             : manifold->getBody1() == drum_ ? manifold->getBody0()
-                                                                             : nullptr;
-            if (!other) continue;
-            for (int c = 0; c < manifold->getNumContacts(); ++c) {
-                if (manifold->getContactPoint(c).getDistance() <= 0) {
-                    inside_.push_back(other);
-                    break;
-                }
-            }
-        }
+        raw_.Touching(drum_, inside_);
         std::sort(inside_.begin(), inside_.end());
         for (const btCollisionObject* o : inside_)
             if (!std::binary_search(before_.begin(), before_.end(), o)) touched_++;
@@ -410,7 +409,7 @@ public:
         for (; next_ < breaks.size() && breaks[next_].step == i; ++next_) {
             const Break& b = breaks[next_];
             btRigidBody* body = pieces_[size_t(b.fragment)];
-            world_.removeRigidBody(body);
+            raw_.world.removeRigidBody(body);
             btVector3 inertia;
             body->getCollisionShape()->calculateLocalInertia(1.0f, inertia);
             body->setCollisionFlags(0);
@@ -418,7 +417,7 @@ public:
             body->updateInertiaTensor();
             body->setLinearVelocity(btVector3(b.velocity.x, b.velocity.y, b.velocity.z));
             body->setAngularVelocity(btVector3(b.spin.x, b.spin.y, b.spin.z));
-            world_.addRigidBody(body);
+            raw_.world.addRigidBody(body);
             body->activate(true);
             broken_.push_back(body);
         }
@@ -431,41 +430,11 @@ public:
 
 private:
     btRigidBody* Add(const Vec3& at, const Vec3& size, int kind, bool trigger) {
-        shapes_.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
-        btCollisionShape* shape = shapes_.back().get();
-        const float mass = kind == 2 ? 1.0f : 0.0f;
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
-        bodies_.push_back(std::make_unique<btRigidBody>(info));
-        btRigidBody* b = bodies_.back().get();
-        b->setSleepingThresholds(0.25f, 0.25f);
-        int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
-        if (kind == 1) {
-            b->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-            if (!trigger) {
-                group = btBroadphaseProxy::StaticFilter;
-                mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-                b->setDeactivationTime(gDeactivationTime + 1);  // asleep after its first step
-            }
-        } else if (kind == 0) {
-            group = btBroadphaseProxy::StaticFilter;
-            mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-        }
-        world_.addRigidBody(b, group, mask);
-        return b;
+        return raw_.Add(at, size, kind, trigger);
     }
 
     int fragments_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
+    RawBulletWorld raw_;
     std::vector<btRigidBody*> pieces_, moving_, broken_;
     btRigidBody* drum_ = nullptr;
     std::vector<const btCollisionObject*> inside_, before_;
